@@ -5,6 +5,7 @@
 
 #include "app/updater_app.h"
 #include "frontend/terminal/terminal_frontend.h"
+#include "machine/choice/machine_choice.h"
 
 // The application object lives in a library; a reference the linker cannot drop links it in.
 CWinApp* volatile g_application = &theApp;
@@ -12,6 +13,7 @@ CWinApp* volatile g_application = &theApp;
 int main(int argc, char* argv[]) {
     int code = 0;
     int stopSignal = 0;
+    machine::Install(machine::ChooseMachine());
     {
         frontend::TerminalFrontend terminal;
         if (!terminal.usable()) {

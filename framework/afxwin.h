@@ -8,5 +8,5 @@
 #include "framework/dialog.h"
 #include "framework/msgmap.h"
 #include "framework/thread.h"
-#include "framework/window_types.h"
+#include "winapi/windows.h"
 #include "framework/wnd.h"

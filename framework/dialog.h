@@ -16,6 +16,7 @@
 #pragma once
 
 #include "framework/controls.h"
+#include "res/dialog_template.h"
 
 // Moves values between a dialog's controls and its members: m_bSaveAndValidate TRUE takes
 // the controls' values into the members, FALSE puts the members into the controls.

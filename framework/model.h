@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "framework/afxstr.h"
-#include "framework/window_types.h"
+#include "res/dialog_template.h"
+#include "winapi/windows.h"
 
 class CWnd;
 

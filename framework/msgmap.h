@@ -14,7 +14,7 @@
 //     END_MESSAGE_MAP()
 #pragma once
 
-#include "framework/window_types.h"
+#include "winapi/windows.h"
 
 #define afx_msg
 

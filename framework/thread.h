@@ -3,25 +3,18 @@
 // (m_hThread) is waitable with WaitForSingleObject until the object is destroyed.
 #pragma once
 
-#include <atomic>
-#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "winapi/windows.h"
 
 typedef UINT (*AFX_THREADPROC)(LPVOID);
-
-#ifndef CREATE_SUSPENDED
-#define CREATE_SUSPENDED 0x00000004u
-#endif
 
 class CWinThread {
   public:
     CWinThread(AFX_THREADPROC pfnThreadProc, LPVOID pParam);
     CWinThread(const CWinThread&) = delete;
     CWinThread& operator=(const CWinThread&) = delete;
-    // Waits for the thread to end (joins it), then closes the handle.
+    // Waits for the thread to end, then closes the handle.
     virtual ~CWinThread();
 
     // Starts the thread. Creation flags other than 0 (suspended start) are not supported and
@@ -37,16 +30,9 @@ class CWinThread {
     BOOL m_bAutoDelete = TRUE;
 
   private:
-    static void Trampoline(CWinThread* self);
+    static DWORD WINAPI Trampoline(LPVOID param);
 
     AFX_THREADPROC m_pfnThreadProc;
     LPVOID m_pThreadParams;
-    std::mutex m_startLock;  // held until m_thread is assigned
-    std::thread m_thread;
-    std::atomic<DWORD> m_exitCode;
-    std::shared_ptr<void> m_endEvent;  // the object behind m_hThread
+    std::mutex m_startLock;  // held until m_hThread is assigned
 };
-
-#ifndef STILL_ACTIVE
-#define STILL_ACTIVE 0x00000103u
-#endif

@@ -11,7 +11,6 @@
 #include "framework/file.h"
 #include "framework/frontend.h"
 #include "framework/wnd.h"
-#include "winapi/user_seam.h"
 
 namespace afx {
 namespace {
@@ -71,9 +70,7 @@ std::vector<detail::Message>& CurrentMessages() {
     return messages;
 }
 
-BOOL PostThroughWinapi(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
-    return detail::PostToWindow(hWnd, Msg, wParam, lParam);
-}
+std::atomic<detail::PostObserver> g_postObserver{nullptr};
 
 CString FileErrorText(const CFileException& e) {
     const CString& name = e.m_strFileName;
@@ -137,8 +134,9 @@ Frontend* GetFrontend() { return g_frontend.load(); }
 
 namespace detail {
 
+void SetPostObserver(PostObserver observer) { g_postObserver.store(observer); }
+
 HWND RegisterWindow(Window& window) {
-    winapi::SetPostMessageHandler(&PostThroughWinapi);
     std::lock_guard<std::mutex> guard(g_registryLock);
     // Handles are never reused, so a stale handle reaches no newer window.
     HWND hwnd = reinterpret_cast<HWND>(++g_lastHandle << 4);
@@ -226,3 +224,10 @@ Window* WindowOf(const CWnd& wnd) {
 
 }  // namespace detail
 }  // namespace afx
+
+// The window system is ours, so posting a message is too.
+BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+    if (afx::detail::PostObserver observer = afx::g_postObserver.load())
+        return observer(hWnd, Msg, wParam, lParam);
+    return afx::detail::PostToWindow(hWnd, Msg, wParam, lParam);
+}

@@ -26,6 +26,10 @@ void UnregisterWindow(HWND hwnd);
 // Any thread: queues the message for the thread that owns the window; FALSE when the window
 // does not exist (any more).
 BOOL PostToWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// While set, PostMessageA hands every message to `observer` instead of a window (tests of
+// code that posts, with no window system in front of it). Null: back to the windows.
+using PostObserver = BOOL (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void SetPostObserver(PostObserver observer);
 // The calling thread's queue.
 bool QueueEmpty();
 

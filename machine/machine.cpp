@@ -1,12 +1,10 @@
-// Which machine answers the Windows services: chosen once, replaceable by tests and the demo.
+// Which machine answers the Windows services: installed by the program's entry (or a test),
+// replaceable by tests and the demo.
 #include "machine/machine.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
-#include "machine/linux/linux_host.h"
-#include "machine/sim/sim_machine.h"
 
 namespace machine {
 
@@ -25,26 +23,17 @@ std::mutex g_lock;
 std::unique_ptr<Machine> g_active;
 std::atomic<uint64_t> g_generation{0};
 
-// The simulated machine named by CDRWUPDATE_MACHINE, else the Linux host. A description
-// that cannot be read ends the program with the reason: running on some other machine
-// than the one the user described would only mislead.
-std::unique_ptr<Machine> CreateDefault() {
-    const char* path = std::getenv("CDRWUPDATE_MACHINE");
-    if (path == nullptr || *path == '\0') return CreateLinuxHost();
-    std::string error;
-    std::unique_ptr<Machine> m = sim::SimMachine::FromFile(path, error);
-    if (!m) {
-        std::fprintf(stderr, "cdrwupdate: machine description %s: %s\n", path, error.c_str());
-        std::exit(2);
-    }
-    return m;
-}
-
 }  // namespace
 
 Machine& Active() {
     std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_active) g_active = CreateDefault();
+    if (!g_active) {
+        // A program that calls a Windows service before choosing its machine is wrong in a
+        // way no caller could handle.
+        std::fputs("cdrwupdate: no machine was installed to answer the Windows services\n",
+                   stderr);
+        std::abort();
+    }
     return *g_active;
 }
 

@@ -1,6 +1,6 @@
-// The one seam between the Windows-services layer and whatever answers it: the simulated
-// machine (tests, demo) or the Linux host. Only winapi/ includes this header; the program's
-// own code never does. Tests may, to build and inspect a simulated machine.
+// The one seam between the Windows services (winapi/impl) and whatever answers them: the
+// simulated machine (tests, demo) or the Linux host. The program's own code never includes
+// this header; its entry installs the machine, and tests may, to build and inspect one.
 #pragma once
 
 #include <atomic>
@@ -94,10 +94,10 @@ class Machine {
     std::atomic<bool> m_shutdownEnabled{false};
 };
 
-// The machine that answers now: the simulated machine named by CDRWUPDATE_MACHINE, else the
-// Linux host. Created on first use.
+// The machine that answers now. Calling it before a machine was installed ends the process:
+// the program's entry installs one first (machine/choice), tests install their own.
 Machine& Active();
-// Replaces the active machine (tests, demo). Null returns to the default choice.
+// Replaces the active machine. Null leaves none installed.
 void Install(std::unique_ptr<Machine> m);
 // As Install, but hands back the machine it replaced (null when none was created yet), so
 // that it can be put back later.

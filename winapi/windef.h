@@ -29,7 +29,11 @@ typedef BOOL* LPBOOL;
 typedef char* LPSTR;
 typedef const char* LPCSTR;
 typedef uintptr_t UINT_PTR;
+typedef uintptr_t ULONG_PTR;
+typedef ULONG_PTR SIZE_T;
 typedef intptr_t LONG_PTR;
+typedef intptr_t INT_PTR;
+typedef uintptr_t DWORD_PTR;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
@@ -43,6 +47,11 @@ struct HWND__;
 typedef HWND__* HWND;
 struct HICON__;
 typedef HICON__* HICON;
+struct HMENU__;
+typedef HMENU__* HMENU;
+struct HDC__;
+typedef HDC__* HDC;
+typedef HICON HCURSOR;
 typedef intptr_t(WINAPI* FARPROC)();
 
 #ifndef TRUE
@@ -55,6 +64,9 @@ typedef intptr_t(WINAPI* FARPROC)();
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 #define MAX_PATH 260
 #define INFINITE 0xFFFFFFFFu
+
+#define LOWORD(l) (static_cast<WORD>(static_cast<DWORD_PTR>(l) & 0xFFFF))
+#define HIWORD(l) (static_cast<WORD>((static_cast<DWORD_PTR>(l) >> 16) & 0xFFFF))
 
 // Error codes (GetLastError).
 #define ERROR_SUCCESS 0L
@@ -114,6 +126,7 @@ typedef intptr_t(WINAPI* FARPROC)();
 #define WAIT_ABANDONED 0x00000080u
 #define WAIT_TIMEOUT 0x00000102u
 #define WAIT_FAILED 0xFFFFFFFFu
+#define STILL_ACTIVE 0x00000103u
 
 struct FILETIME {
     DWORD dwLowDateTime;

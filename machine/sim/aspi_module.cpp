@@ -8,9 +8,8 @@
 #include <cstring>
 #include <thread>
 
+#include "machine/event.h"
 #include "machine/sim/machine_state.h"
-#include "winapi/event_object.h"
-#include "winapi/winbase.h"
 #include "winapi/wnaspi32.h"
 
 namespace machine::sim {
@@ -239,7 +238,7 @@ BYTE AspiModule::Execute(SRB_ExecSCSICmd& srb) {
     CommandReply reply = drive->Execute(p->request);
     if (reply.kind == CommandReply::NoAnswer) {
         // It stays pending until aborted; a timed wait for it can pass at once.
-        if (auto event = winapi::HandleTable::Find<winapi::EventObject>(p->event))
+        if (auto event = FindEvent(p->event))
             event->MarkNeverSignalled();
         return SS_PENDING;
     }
@@ -306,7 +305,7 @@ void AspiModule::Fill(const Pending& p, const CommandReply& reply) {
 }
 
 void AspiModule::Signal(HANDLE event) {
-    if (event != nullptr) SetEvent(event);
+    if (auto e = FindEvent(event)) e->Set();
 }
 
 void AspiModule::CompleteLater(const std::shared_ptr<Pending>& p, uint32_t delayMs) {
@@ -316,12 +315,12 @@ void AspiModule::CompleteLater(const std::shared_ptr<Pending>& p, uint32_t delay
         // The issuer reads the request block until it starts waiting; only then is the
         // block ours to write. A closed event means the issuer has given up on it.
         for (;;) {
-            auto event = winapi::HandleTable::Find<winapi::EventObject>(p->event);
+            auto event = FindEvent(p->event);
             if (m_stopping || !event) break;
             if (event->HasWaiterOrClosed()) break;
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
-        auto event = winapi::HandleTable::Find<winapi::EventObject>(p->event);
+        auto event = FindEvent(p->event);
         std::unique_lock<std::mutex> hold(m_lock);
         auto it = std::find(m_pending.begin(), m_pending.end(), p);
         if (it == m_pending.end() || !event || m_stopping) {  // aborted, or nobody waits

@@ -9,7 +9,7 @@
 #include "catalog/image_file.h"
 #include "framework/file_faults.h"
 #include "tests/winapi/profile_files.h"
-#include "winapi/handle_table.h"
+#include "winapi/impl/handle_table.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/update_event.h"
-#include "winapi/user_seam.h"
+#include "framework/window_system.h"
 
 namespace enginetest {
 namespace {
@@ -20,12 +20,12 @@ PostedEvents::PostedEvents() {
     window.m_hWnd = kWindowHandle;
     std::lock_guard<std::mutex> hold(g_activeLock);
     g_active = this;
-    winapi::SetPostMessageHandler(&PostedEvents::Record);
+    afx::detail::SetPostObserver(&PostedEvents::Record);
 }
 
 PostedEvents::~PostedEvents() {
     std::lock_guard<std::mutex> hold(g_activeLock);
-    winapi::SetPostMessageHandler(nullptr);
+    afx::detail::SetPostObserver(nullptr);
     g_active = nullptr;
     window.m_hWnd = nullptr;
 }

@@ -68,6 +68,7 @@ TEST(CommandLine, EachArgumentReachesParseParamWithItsSwitchAndLastFlags) {
         {{"prog", "/home/me/p.ini", "/s"}, {{"/home/me/p.ini", false, false}, {"s", true, true}}},
         {{"prog", "-", ""}, {{"", true, false}, {"", false, true}}},
     };
+    testsupport::SimMachineScope machine("[machine]\n");  // the program's module path
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.size());
         ScriptedApp app;
@@ -79,6 +80,7 @@ TEST(CommandLine, EachArgumentReachesParseParamWithItsSwitchAndLastFlags) {
 }
 
 TEST(CommandLine, TheBaseKeepsTheFirstFileName) {
+    testsupport::SimMachineScope machine("[machine]\n");
     ScriptedApp app;
     CCommandLineInfo info;
     app.init = [&info](ScriptedApp& a) { a.ParseCommandLine(info); };
@@ -115,6 +117,7 @@ TEST(Application, IsNamedAfterTheExecutableAndTitlesItsMessageBoxesSo) {
 }
 
 TEST(Application, AGivenNameIsKept) {
+    testsupport::SimMachineScope machine("[machine]\n");
     ScriptedApp app("Updater");
     AfxRunApp({"prog"});
     EXPECT_STREQ(AfxGetAppName(), "Updater");

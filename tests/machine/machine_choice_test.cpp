@@ -1,6 +1,7 @@
 // Which machine answers: the description named by CDRWUPDATE_MACHINE, or one a test installs.
 #include <gtest/gtest.h>
 
+#include "machine/choice/machine_choice.h"
 #include "tests/support/sim_fixture.h"
 #include "winapi/windows.h"
 
@@ -11,7 +12,7 @@ TEST(MachineChoice, EnvironmentNamesTheDescriptionFile) {
     std::string path =
         dir.Write("test.machine", "[machine]\nplatform = 1\n[letter Q]\ntype = cdrom\n");
     testsupport::ScopedEnv env("CDRWUPDATE_MACHINE", path.c_str());
-    machine::sim::ScopedMachine fresh(nullptr);  // the default choice is made anew
+    machine::sim::ScopedMachine chosen(machine::ChooseMachine());
     OSVERSIONINFOA info = {};
     info.dwOSVersionInfoSize = sizeof info;
     ASSERT_TRUE(GetVersionExA(&info));
@@ -26,10 +27,19 @@ TEST(MachineChoiceDeathTest, UnreadableDescriptionStopsTheProgramWithTheReason) 
     EXPECT_EXIT(
         {
             testsupport::ScopedEnv env("CDRWUPDATE_MACHINE", path.c_str());
-            machine::Install(nullptr);
-            machine::Active();
+            machine::ChooseMachine();
         },
         ::testing::ExitedWithCode(2), "bad.machine: line 2: clock: real or virtual");
+}
+
+TEST(MachineChoiceDeathTest, NoMachineInstalledStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            machine::Install(nullptr);
+            GetLogicalDrives();
+        },
+        "no machine was installed");
 }
 
 TEST(MachineChoice, ScopedMachinePutsThePreviousBack) {

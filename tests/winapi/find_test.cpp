@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/winapi/profile_files.h"
-#include "winapi/handle_table.h"
+#include "winapi/impl/handle_table.h"
 #include "winapi/windows.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "winapi/handle_table.h"
+#include "winapi/impl/handle_table.h"
 #include "winapi/windows.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "winapi/file_objects.h"
+#include "winapi/impl/file_objects.h"
 #include "winapi/winbase.h"
 
 namespace winapi {

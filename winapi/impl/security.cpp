@@ -3,7 +3,7 @@
 #include <strings.h>
 
 #include "machine/machine.h"
-#include "winapi/handle_table.h"
+#include "winapi/impl/handle_table.h"
 #include "winapi/security.h"
 #include "winapi/winbase.h"
 

@@ -1,4 +1,4 @@
-#include "winapi/handle_table.h"
+#include "winapi/impl/handle_table.h"
 
 #include <cstdint>
 #include <mutex>

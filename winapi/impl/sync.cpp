@@ -2,8 +2,16 @@
 #include <thread>
 
 #include "machine/machine.h"
-#include "winapi/event_object.h"
+#include "winapi/impl/event_object.h"
 #include "winapi/winbase.h"
+
+namespace {
+
+std::shared_ptr<machine::Event> FindEventObject(HANDLE handle) {
+    return winapi::HandleTable::Find<winapi::EventObject>(handle);
+}
+
+}  // namespace
 
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bInitialState, LPCSTR) {
     // Names are not shared: the program never opens an event by name.
@@ -12,11 +20,13 @@ HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL bManualReset, BOOL bIniti
         SetLastError(error);
         return nullptr;
     }
+    // Before the first event exists nobody can name one to the machine.
+    machine::SetEventFinder(&FindEventObject);
     return winapi::HandleTable::Add(
         std::make_shared<winapi::EventObject>(bManualReset != FALSE, bInitialState != FALSE));
 }
 
-static BOOL WithEvent(HANDLE hEvent, void (winapi::EventObject::*action)()) {
+static BOOL WithEvent(HANDLE hEvent, void (machine::Event::*action)()) {
     auto event = winapi::HandleTable::Find<winapi::EventObject>(hEvent);
     if (!event) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -26,12 +36,13 @@ static BOOL WithEvent(HANDLE hEvent, void (winapi::EventObject::*action)()) {
     return TRUE;
 }
 
-BOOL WINAPI SetEvent(HANDLE hEvent) { return WithEvent(hEvent, &winapi::EventObject::Set); }
+BOOL WINAPI SetEvent(HANDLE hEvent) { return WithEvent(hEvent, &machine::Event::Set); }
 
-BOOL WINAPI ResetEvent(HANDLE hEvent) { return WithEvent(hEvent, &winapi::EventObject::Reset); }
+BOOL WINAPI ResetEvent(HANDLE hEvent) { return WithEvent(hEvent, &machine::Event::Reset); }
 
 DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
-    auto event = winapi::HandleTable::Find<winapi::EventObject>(hHandle);
+    // Events and threads: a thread's handle is signalled when it ends.
+    auto event = winapi::HandleTable::Find<machine::Event>(hHandle);
     if (!event) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;

@@ -1,19 +1,21 @@
-#include "winapi/event_object.h"
+#include "machine/event.h"
 
-namespace winapi {
+#include <atomic>
 
-void EventObject::Set() {
+namespace machine {
+
+void Event::Set() {
     std::lock_guard<std::mutex> hold(m_lock);
     m_signalled = true;
     m_changed.notify_all();
 }
 
-void EventObject::Reset() {
+void Event::Reset() {
     std::lock_guard<std::mutex> hold(m_lock);
     m_signalled = false;
 }
 
-DWORD EventObject::Wait(machine::Clock& clock, DWORD ms) {
+DWORD Event::Wait(Clock& clock, DWORD ms) {
     std::unique_lock<std::mutex> hold(m_lock);
     bool ready = m_signalled;
     if (!ready && ms != 0) {
@@ -28,20 +30,31 @@ DWORD EventObject::Wait(machine::Clock& clock, DWORD ms) {
     return WAIT_OBJECT_0;
 }
 
-void EventObject::MarkNeverSignalled() {
+void Event::MarkNeverSignalled() {
     std::lock_guard<std::mutex> hold(m_lock);
     m_neverSignalled = true;
     m_changed.notify_all();
 }
 
-bool EventObject::HasWaiterOrClosed() {
-    std::lock_guard<std::mutex> hold(m_lock);
-    return m_waiters > 0 || m_closed;
-}
-
-void EventObject::OnClose() {
+void Event::MarkClosed() {
     std::lock_guard<std::mutex> hold(m_lock);
     m_closed = true;
 }
 
-}  // namespace winapi
+bool Event::HasWaiterOrClosed() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_waiters > 0 || m_closed;
+}
+
+namespace {
+std::atomic<EventFinder> g_finder{nullptr};
+}
+
+void SetEventFinder(EventFinder finder) { g_finder.store(finder); }
+
+std::shared_ptr<Event> FindEvent(HANDLE handle) {
+    EventFinder finder = g_finder.load();
+    return finder != nullptr && handle != nullptr ? finder(handle) : nullptr;
+}
+
+}  // namespace machine

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "machine/machine.h"
-#include "winapi/handle_table.h"
+#include "winapi/impl/handle_table.h"
 #include "winapi/winbase.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "winapi/handle_table.h"
+#include "winapi/impl/handle_table.h"
 #include "winapi/winbase.h"
 
 namespace {

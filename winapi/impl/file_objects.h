@@ -5,7 +5,7 @@
 #include <string>
 
 #include "machine/machine.h"
-#include "winapi/handle_table.h"
+#include "winapi/impl/handle_table.h"
 
 namespace winapi {
 
