@@ -1,5 +1,5 @@
 // The seam between the window model and whatever shows it to a person: the terminal
-// frontend, or the headless frontend of the tests (framework/headless.h).
+// frontend, or the headless frontend of the tests (frontend/headless/headless.h).
 //
 // A frontend is told when a dialog or message box opens or closes and when something
 // visible changes; all of these calls come on the user-interface thread. When that thread's

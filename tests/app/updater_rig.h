@@ -8,7 +8,7 @@
 #include "app/updater_dlg.h"
 #include "engine/update_event.h"
 #include "engine/update_job.h"
-#include "framework/headless.h"
+#include "frontend/headless/headless.h"
 #include "tests/app/world.h"
 #include "tests/app/holding_machine.h"
 

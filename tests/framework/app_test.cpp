@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "framework/afxwin.h"
-#include "framework/headless.h"
+#include "frontend/headless/headless.h"
 #include "res/resource.h"
 #include "tests/support/sim_fixture.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/afxwin.h"
-#include "framework/headless.h"
+#include "frontend/headless/headless.h"
 #include "res/resource.h"
 
 using afx::HeadlessUser;

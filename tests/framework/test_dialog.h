@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/afxwin.h"
-#include "framework/headless.h"
+#include "frontend/headless/headless.h"
 
 namespace fwtest {
 

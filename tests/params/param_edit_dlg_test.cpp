@@ -2,7 +2,7 @@
 // be typed only when the type code is read, and hands back whatever was entered.
 #include <gtest/gtest.h>
 
-#include "framework/headless.h"
+#include "frontend/headless/headless.h"
 #include "params/param_edit_dlg.h"
 #include "res/resource.h"
 

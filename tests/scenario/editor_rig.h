@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/headless.h"
+#include "frontend/headless/headless.h"
 #include "params/param_file.h"
 #include "params/param_list_dlg.h"
 #include "tests/app/world.h"

@@ -1,4 +1,4 @@
-#include "framework/headless.h"
+#include "frontend/headless/headless.h"
 
 #include <chrono>
 #include <cstdio>
