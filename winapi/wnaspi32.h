@@ -1,6 +1,8 @@
 // ASPI for Win32: request blocks, command, status and flag values, as published.
 #pragma once
 
+#include <cstddef>
+
 #include "winapi/windef.h"
 
 #define SENSE_LEN 14
