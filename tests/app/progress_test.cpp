@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/update_job.h"
-#include "tests/app/updater_rig.h"
+#include "tests/support/updater_rig.h"
 
 namespace apptest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/app/updater_rig.h"
+#include "tests/support/updater_rig.h"
 
 namespace apptest {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "catalog/image_file.h"
 #include "framework/file_faults.h"
-#include "tests/winapi/profile_files.h"
+#include "tests/support/text_files.h"
 #include "winapi/impl/handle_table.h"
 
 namespace {

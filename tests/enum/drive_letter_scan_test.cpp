@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/support/sim_fixture.h"
-#include "tests/transport/wrapped_machine.h"
+#include "tests/support/forwarding_machine.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ TEST(DriveLetterScan, RecordsIndexLetterAndType) {
 }
 
 // A machine that reports bits above Z and notes which roots are asked about.
-class ExtraBitsMachine : public WrappedMachine {
+class ExtraBitsMachine : public testsupport::ForwardingMachine {
   public:
-    ExtraBitsMachine() : WrappedMachine("[machine]\nplatform = 2\n") {}
+    ExtraBitsMachine() : testsupport::ForwardingMachine("[machine]\nplatform = 2\n") {}
     DWORD LogicalDrives() override { return 0xFC000000u | (1u << 3) | (1u << 25); }
     UINT DriveType(const std::string& root) override {
         asked.push_back(root);

@@ -7,7 +7,7 @@
 #include "engine/drive_controller.h"
 #include "params/builtin_drive_table.h"
 #include "params/param_file.h"
-#include "tests/winapi/profile_files.h"
+#include "tests/support/text_files.h"
 
 namespace {
 

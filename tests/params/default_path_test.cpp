@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "params/param_file.h"
-#include "tests/winapi/profile_files.h"
+#include "tests/support/text_files.h"
 
 namespace {
 

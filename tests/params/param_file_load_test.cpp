@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "params/param_file.h"
-#include "tests/winapi/profile_files.h"
+#include "tests/support/text_files.h"
 
 namespace {
 

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <string>
 
 #include "params/param_file.h"
-#include "tests/winapi/profile_files.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/text_files.h"
 
 namespace {
 
@@ -34,15 +32,6 @@ void ExpectSameLists(const CDriveParamList& a, const CDriveParamList& b) {
     for (auto y = b.begin(); y != b.end(); ++x, ++y) {
         EXPECT_TRUE(Same(*x, *y)) << x->productName << " / " << y->productName;
     }
-}
-
-size_t FilesIn(const std::string& dir) {
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        (void)entry;
-        ++count;
-    }
-    return count;
 }
 
 class ParamFileSave : public ::testing::Test {
@@ -166,18 +155,12 @@ TEST_F(ParamFileSave, FailureInTheMiddleLeavesTheOldFileWhole) {
     }
     // Let no file grow past 300 bytes, as on a full disk: the first entries fit, later ones
     // do not.
-    struct sigaction ignore = {}, old = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    struct rlimit saved, limit;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    limit = saved;
-    limit.rlim_cur = 300;
-    setrlimit(RLIMIT_FSIZE, &limit);
     CParamFile file(Path());
-    const bool saved_ok = file.Save(list);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    bool saved_ok;
+    {
+        testsupport::FileSizeLimit full(300);
+        saved_ok = file.Save(list);
+    }
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(file.GetStatus(), 5);

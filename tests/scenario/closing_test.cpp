@@ -7,7 +7,7 @@
 #include <atomic>
 #include <functional>
 
-#include "tests/app/updater_rig.h"
+#include "tests/support/updater_rig.h"
 
 namespace apptest {
 namespace {

@@ -9,7 +9,7 @@
 #include "frontend/headless/headless.h"
 #include "params/param_file.h"
 #include "params/param_list_dlg.h"
-#include "tests/app/world.h"
+#include "tests/support/world.h"
 
 namespace apptest {
 

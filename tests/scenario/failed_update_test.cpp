@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "framework/file_faults.h"
-#include "tests/app/updater_rig.h"
+#include "tests/support/updater_rig.h"
 
 namespace apptest {
 namespace {

@@ -2,7 +2,7 @@
 // its entry, the first drive chosen and the newest image that fits it.
 #include <gtest/gtest.h>
 
-#include "tests/app/updater_rig.h"
+#include "tests/support/updater_rig.h"
 
 namespace apptest {
 namespace {

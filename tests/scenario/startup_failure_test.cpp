@@ -7,7 +7,7 @@
 
 #include "engine/drive_controller.h"
 #include "framework/file_faults.h"
-#include "tests/app/updater_rig.h"
+#include "tests/support/updater_rig.h"
 
 namespace {
 

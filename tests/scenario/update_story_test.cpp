@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "tests/app/updater_rig.h"
+#include "tests/support/updater_rig.h"
 
 namespace apptest {
 namespace {

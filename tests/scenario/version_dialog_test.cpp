@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/about_dlg.h"
-#include "tests/app/updater_rig.h"
+#include "tests/support/updater_rig.h"
 
 namespace apptest {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/transport/wrapped_machine.h"
+#include "tests/support/forwarding_machine.h"
 #include "transport/aspi_transport.h"
 
 namespace {
@@ -52,9 +52,9 @@ class ScriptedModule : public machine::Module {
     }
 };
 
-class ScriptedAspiMachine : public WrappedMachine {
+class ScriptedAspiMachine : public testsupport::ForwardingMachine {
   public:
-    ScriptedAspiMachine() : WrappedMachine("[machine]\nplatform = 1\n") {}
+    ScriptedAspiMachine() : testsupport::ForwardingMachine("[machine]\nplatform = 1\n") {}
     std::shared_ptr<machine::Module> LoadModule(const std::string&, DWORD&) override {
         return std::make_shared<ScriptedModule>();
     }

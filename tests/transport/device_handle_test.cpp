@@ -9,7 +9,7 @@
 
 #include "machine/sim/sim_machine.h"
 #include "tests/support/sim_fixture.h"
-#include "tests/transport/wrapped_machine.h"
+#include "tests/support/forwarding_machine.h"
 
 namespace {
 
@@ -43,12 +43,13 @@ class JournalDevice : public machine::Device {
     Journal m_journal;
 };
 
-class JournalMachine : public WrappedMachine {
+class JournalMachine : public testsupport::ForwardingMachine {
   public:
-    JournalMachine(Journal journal) : WrappedMachine(kMachine), m_journal(std::move(journal)) {}
+    JournalMachine(Journal journal)
+        : testsupport::ForwardingMachine(kMachine), m_journal(std::move(journal)) {}
     std::unique_ptr<machine::Device> OpenDevice(const std::string& path, DWORD access, DWORD share,
                                                 DWORD& error) override {
-        auto device = WrappedMachine::OpenDevice(path, access, share, error);
+        auto device = testsupport::ForwardingMachine::OpenDevice(path, access, share, error);
         if (!device) return device;
         m_journal->push_back("open " + path);
         return std::make_unique<JournalDevice>(std::move(device), m_journal);

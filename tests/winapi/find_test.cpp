@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/winapi/profile_files.h"
+#include "tests/support/text_files.h"
 #include "winapi/impl/handle_table.h"
 #include "winapi/windows.h"
 

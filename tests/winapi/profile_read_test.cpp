@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/winapi/profile_files.h"
+#include "tests/support/text_files.h"
 #include "winapi/windows.h"
 
 namespace {

@@ -1,27 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <string>
 
-#include "tests/winapi/profile_files.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/text_files.h"
 #include "winapi/windows.h"
 
 namespace {
 
 BOOL Write(const std::string& file, const char* section, const char* key, const char* value) {
     return WritePrivateProfileStringA(section, key, value, file.c_str());
-}
-
-size_t FilesIn(const std::string& dir) {
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        (void)entry;
-        ++count;
-    }
-    return count;
 }
 
 TEST(ProfileWrite, CreatesFileSectionAndKeyThenReplacesTheValue) {
@@ -124,17 +113,11 @@ TEST(ProfileWrite, FailedWriteLeavesTheOldFileWhole) {
     const std::string before = "[A]\nK=v\n";
     WriteText(file, before);
     // Let no file grow past 16 bytes, as on a full disk: writing the new text fails.
-    struct sigaction ignore = {}, old = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old);
-    struct rlimit limit, saved;
-    getrlimit(RLIMIT_FSIZE, &saved);
-    limit = saved;
-    limit.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const BOOL written = Write(file, "A", "LONGER", "a value that does not fit");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    sigaction(SIGXFSZ, &old, nullptr);
+    BOOL written;
+    {
+        testsupport::FileSizeLimit full(16);
+        written = Write(file, "A", "LONGER", "a value that does not fit");
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadText(file), before);

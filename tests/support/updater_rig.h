@@ -9,8 +9,8 @@
 #include "engine/update_event.h"
 #include "engine/update_job.h"
 #include "frontend/headless/headless.h"
-#include "tests/app/world.h"
-#include "tests/app/holding_machine.h"
+#include "tests/support/world.h"
+#include "tests/support/holding_machine.h"
 
 namespace apptest {
 

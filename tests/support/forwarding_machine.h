@@ -1,8 +1,6 @@
-// A simulated machine behind a wrapper, so that a test can change one of its answers and
-// forward everything else.
+// A simulated machine behind a forwarding wrapper: a test overrides the one answer it wants to
+// change and everything else reaches the simulated machine.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -10,14 +8,17 @@
 
 #include "machine/sim/sim_machine.h"
 
-class WrappedMachine : public machine::Machine {
+namespace testsupport {
+
+class ForwardingMachine : public machine::Machine {
   public:
-    explicit WrappedMachine(const std::string& description) {
-        std::string error;
-        m_inner = machine::sim::SimMachine::FromText(description, error);
-        EXPECT_TRUE(m_inner != nullptr) << error;
-        if (!m_inner) m_inner = machine::sim::SimMachine::FromText("", error);
-    }
+    explicit ForwardingMachine(std::unique_ptr<machine::sim::SimMachine> inner)
+        : m_inner(std::move(inner)) {}
+    // Built from a description; a description with a mistake fails the test and leaves an
+    // empty machine, so the test goes on without crashing.
+    explicit ForwardingMachine(const std::string& description);
+
+    machine::sim::SimMachine& sim() { return *m_inner; }
 
     bool Version(OSVERSIONINFOA& info) override { return m_inner->Version(info); }
     std::unique_ptr<machine::Device> OpenDevice(const std::string& path, DWORD access, DWORD share,
@@ -43,3 +44,5 @@ class WrappedMachine : public machine::Machine {
   protected:
     std::unique_ptr<machine::sim::SimMachine> m_inner;
 };
+
+}  // namespace testsupport

@@ -1,7 +1,8 @@
-// Whole-file helpers for the tests of the profile functions, the parameter file and the
-// image catalogue, on top of the shared temporary folders and simulated machines.
+// Whole-file helpers for the tests of files (profile functions, parameter file, image
+// catalogue), on top of the shared temporary folders and simulated machines.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -22,4 +23,14 @@ inline std::string ReadText(const std::string& path) {
 // The description of a simulated machine, without drives, whose program file is `path`.
 inline std::string ProgramAt(const std::string& path) {
     return "[machine]\nprogram = " + path + "\n";
+}
+
+// How many entries the folder holds (a save must leave no draft behind).
+inline size_t FilesIn(const std::string& dir) {
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        (void)entry;
+        ++count;
+    }
+    return count;
 }

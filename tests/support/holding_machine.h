@@ -15,6 +15,7 @@
 #include <string>
 
 #include "machine/sim/sim_machine.h"
+#include "tests/support/forwarding_machine.h"
 
 namespace apptest {
 
@@ -48,37 +49,15 @@ class HoldingClock : public machine::Clock {
 };
 
 // Everything as the simulated machine answers it, but time through a HoldingClock.
-class HoldingMachine : public machine::Machine {
+class HoldingMachine : public testsupport::ForwardingMachine {
   public:
     explicit HoldingMachine(std::unique_ptr<machine::sim::SimMachine> inner)
-        : m_inner(std::move(inner)), m_clock(m_inner->clock()) {}
+        : ForwardingMachine(std::move(inner)), m_clock(m_inner->clock()) {}
 
-    machine::sim::SimMachine& sim() { return *m_inner; }
     HoldingClock& holder() { return m_clock; }
-
-    bool Version(OSVERSIONINFOA& info) override { return m_inner->Version(info); }
-    std::unique_ptr<machine::Device> OpenDevice(const std::string& path, DWORD access, DWORD share,
-                                                DWORD& error) override {
-        return m_inner->OpenDevice(path, access, share, error);
-    }
-    std::shared_ptr<machine::Module> LoadModule(const std::string& name, DWORD& error) override {
-        return m_inner->LoadModule(name, error);
-    }
-    DWORD LogicalDrives() override { return m_inner->LogicalDrives(); }
-    UINT DriveType(const std::string& rootPath) override { return m_inner->DriveType(rootPath); }
-    std::vector<std::string> DosDeviceNames() override { return m_inner->DosDeviceNames(); }
-    std::string ModuleFileName() override { return m_inner->ModuleFileName(); }
     machine::Clock& clock() override { return m_clock; }
-    bool MayPowerOff() override { return m_inner->MayPowerOff(); }
-    bool PowerOff(UINT flags) override { return m_inner->PowerOff(flags); }
-    bool DosDeviceTarget(const std::string& name, std::string& target) override {
-        return m_inner->DosDeviceTarget(name, target);
-    }
-    DWORD CreateEventError() override { return m_inner->CreateEventError(); }
-    bool WaitFails() override { return m_inner->WaitFails(); }
 
   private:
-    std::unique_ptr<machine::sim::SimMachine> m_inner;
     HoldingClock m_clock;
 };
 
