@@ -3,9 +3,6 @@
 #include <iterator>
 #include <new>
 
-#include "app/about_dlg.h"
-#include "app/format_text.h"
-#include "app/main_window.h"
 #include "catalog/image_file.h"
 #include "engine/drive_controller.h"
 #include "engine/update_event.h"
@@ -20,8 +17,7 @@ const char kAspiModuleName[] = "WNASPI32.DLL";
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CUpdaterDlg, CDialog)
-ON_WM_SYSCOMMAND()
+BEGIN_MESSAGE_MAP(CUpdaterDlg, CMainWindowDlg)
 ON_WM_PAINT()
 ON_WM_QUERYDRAGICON()
 ON_CBN_SELCHANGE(IDC_DRIVE_LIST, OnDriveSelChange)
@@ -32,8 +28,7 @@ ON_MESSAGE(WM_UPDATE_EVENT, OnUpdateEvent)
 END_MESSAGE_MAP()
 
 CUpdaterDlg::CUpdaterDlg(CWnd* pParent)
-    : CDialog(IDD_CDRWUPDATE_DIALOG, pParent),
-      m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)),
+    : CMainWindowDlg(IDD_CDRWUPDATE_DIALOG, pParent),
       m_busy(0),
       m_worker(nullptr),
       m_controller(nullptr),
@@ -71,10 +66,7 @@ void CUpdaterDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CUpdaterDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    AppendAboutMenuItem(*this);
-    SetIcon(m_hIcon, TRUE);
-    SetIcon(m_hIcon, FALSE);
+    CMainWindowDlg::OnInitDialog();
     if (m_controller == nullptr) {
         FailStartup(IDS_NO_MEMORY);
         return TRUE;
@@ -250,15 +242,6 @@ void CUpdaterDlg::SetStatus(UINT nID) {
     if (current != text) {
         m_status.SetWindowText(text.c_str());
     }
-}
-
-void CUpdaterDlg::OnSysCommand(UINT nID, LPARAM lParam) {
-    if (IsAboutCommand(nID)) {
-        CAboutDlg about;
-        about.DoModal();
-        return;
-    }
-    CDialog::OnSysCommand(nID, lParam);
 }
 
 void CUpdaterDlg::OnPaint() {

@@ -7,11 +7,12 @@
 #include "engine/update_result.h"
 #include "framework/afxwin.h"
 #include "params/drive_param.h"
+#include "ui/main_window.h"
 
 class CDriveController;
 class CUpdateThread;
 
-class CUpdaterDlg : public CDialog {
+class CUpdaterDlg : public CMainWindowDlg {
   public:
     explicit CUpdaterDlg(CWnd* pParent = nullptr);
     // Waits for a running update to end (it is not cancelled), then releases the controller
@@ -48,7 +49,6 @@ class CUpdaterDlg : public CDialog {
     // The Close button (and Enter): ends the dialog once ConfirmClose allows it.
     void OnOK() override;
 
-    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
     afx_msg void OnDriveSelChange();
@@ -62,7 +62,6 @@ class CUpdaterDlg : public CDialog {
     CStatic m_status;
     CComboBox m_driveList;
     CComboBox m_imageList;
-    HICON m_hIcon;
     CDriveParamList m_params;
     int32_t m_busy;  // 1 while an update worker runs
     CUpdateThread* m_worker;

@@ -3,8 +3,6 @@
 #include <iterator>
 #include <new>
 
-#include "app/format_text.h"
-#include "app/main_window.h"
 #include "app/updater_dlg.h"
 #include "engine/update_event.h"
 #include "engine/update_job.h"

@@ -9,3 +9,6 @@ using CString = std::string;
 using CStringList = std::list<std::string>;
 template <class T>
 using CTypedList = std::list<T>;
+
+// printf-style formatting into a string, as CString::Format would do it.
+CString FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

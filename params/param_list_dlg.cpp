@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/about_dlg.h"
-#include "app/format_text.h"
-#include "app/main_window.h"
 #include "params/param_edit_dlg.h"
 #include "params/parse_hex.h"
 #include "res/resource.h"
@@ -36,8 +33,7 @@ bool SameEntry(const DriveParam& a, const DriveParam& b) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CParamListDlg, CDialog)
-ON_WM_SYSCOMMAND()
+BEGIN_MESSAGE_MAP(CParamListDlg, CMainWindowDlg)
 ON_WM_CLOSE()
 ON_LBN_SELCHANGE(IDC_PARAM_LIST, OnSelChange)
 ON_LBN_DBLCLK(IDC_PARAM_LIST, OnEdit)
@@ -47,7 +43,7 @@ ON_BN_CLICKED(IDC_PARAM_DELETE, OnDelete)
 END_MESSAGE_MAP()
 
 CParamListDlg::CParamListDlg(const char* path, CWnd* pParent)
-    : CDialog(IDD_PARAM_LIST, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)) {
+    : CMainWindowDlg(IDD_PARAM_LIST, pParent) {
     if (path != nullptr) {
         m_file.SetPath(path);
     }
@@ -63,25 +59,13 @@ void CParamListDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CParamListDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    AppendAboutMenuItem(*this);
-    SetIcon(m_hIcon, TRUE);
-    SetIcon(m_hIcon, FALSE);
+    CMainWindowDlg::OnInitDialog();
     NormalizePlacement(*this);
     if (FillList() > 0) {
         m_list.SetCurSel(0);
     }
     UpdateDetails();
     return TRUE;
-}
-
-void CParamListDlg::OnSysCommand(UINT nID, LPARAM lParam) {
-    if (IsAboutCommand(nID)) {
-        CAboutDlg about;
-        about.DoModal();
-        return;
-    }
-    CDialog::OnSysCommand(nID, lParam);
 }
 
 int CParamListDlg::FillList() {

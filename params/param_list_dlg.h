@@ -5,8 +5,9 @@
 #include "framework/afxwin.h"
 #include "params/drive_param.h"
 #include "params/param_file.h"
+#include "ui/main_window.h"
 
-class CParamListDlg : public CDialog {
+class CParamListDlg : public CMainWindowDlg {
   public:
     // Reads the file at `path` (the default parameter file when null) once, here.
     explicit CParamListDlg(const char* path = nullptr, CWnd* pParent = nullptr);
@@ -18,7 +19,6 @@ class CParamListDlg : public CDialog {
     // The Close button (and Enter): ends the dialog once the close question allows it.
     void OnOK() override;
 
-    afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
     afx_msg void OnClose();
     afx_msg void OnSelChange();
     afx_msg void OnAdd();
@@ -27,7 +27,6 @@ class CParamListDlg : public CDialog {
     DECLARE_MESSAGE_MAP()
 
     CListBox m_list;
-    HICON m_hIcon;
     CDriveParamList m_loaded;  // as read from the file; what "changed" is measured against
     CParamFile m_file;
     CDriveParamList m_params;  // what the dialog shows and changes

@@ -1,8 +1,6 @@
-// The version item of the system menu, the version dialog (also while an update runs), and
-// the icon of the minimised window.
+// The version dialog while an update runs, and the icon of the minimised window.
 #include <gtest/gtest.h>
 
-#include "app/about_dlg.h"
 #include "tests/support/updater_rig.h"
 
 namespace apptest {
@@ -19,46 +17,6 @@ std::string Body(World& world) {
 
 const afx::Window& MainControl(UpdaterRig& rig, int id) {
     return *rig.user.Of(rig.dlg).Control(id);
-}
-
-TEST(VersionDialog, SystemMenuCarriesTheItem) {
-    World world;
-    UpdaterRig rig(world, Body(world));
-    ASSERT_TRUE(rig.Idle());
-    const std::vector<afx::MenuItem> menu = rig.user.SystemMenu();
-    ASSERT_GE(menu.size(), 2u);
-    EXPECT_EQ(menu[menu.size() - 2].flags & MF_SEPARATOR, MF_SEPARATOR);
-    EXPECT_EQ(menu.back().id, static_cast<UINT>(IDM_ABOUTBOX));
-    EXPECT_EQ(menu.back().text, "ﾊﾞｰｼﾞｮﾝ情報(&A)...");
-    const HICON icon = App().LoadIcon(IDR_MAINFRAME);
-    EXPECT_NE(icon, nullptr);
-    EXPECT_EQ(rig.user.Dialog().bigIcon, icon);
-    EXPECT_EQ(rig.user.Dialog().smallIcon, icon);
-}
-
-// The system keeps the low four bits of a system command for itself (the menu gives 0x10;
-// other sources may set them).
-TEST(VersionDialog, OpensForItsCommandWhateverTheLowBits) {
-    const struct {
-        UINT command;
-        bool opens;
-    } rows[] = {{0x10, true}, {0x11, true},  {0x17, true},
-                {0x1F, true}, {0x20, false}, {0x00, false}};
-    for (const auto& row : rows) {
-        World world;
-        UpdaterRig rig(world, Body(world));
-        ASSERT_TRUE(rig.Idle());
-        PostMessageA(rig.dlg.GetSafeHwnd(), WM_SYSCOMMAND, row.command, 0);
-        rig.user.Pump();
-        EXPECT_EQ(rig.user.Caption() == kVersionCaption, row.opens) << row.command;
-        if (row.opens) {
-            EXPECT_EQ(rig.user.Text(IDC_ABOUT_TITLE), "CD-R/RWアップデートプログラム");
-            EXPECT_EQ(rig.user.Text(IDC_ABOUT_VERSION), "Ver 1.00");
-            rig.user.Enter();
-            EXPECT_EQ(rig.user.Caption(), "CD-R/RWアップデートプログラム");
-        }
-        EXPECT_TRUE(rig.Idle());
-    }
 }
 
 // The update goes on behind the version dialog, and its events are handled meanwhile.

@@ -1,6 +1,9 @@
-#include "app/main_window.h"
+#include "ui/main_window.h"
 
 #include "res/resource.h"
+#include "ui/about_dlg.h"
+
+namespace {
 
 void AppendAboutMenuItem(CWnd& wnd) {
     CMenu* menu = wnd.GetSystemMenu(FALSE);
@@ -16,6 +19,34 @@ void AppendAboutMenuItem(CWnd& wnd) {
 }
 
 bool IsAboutCommand(UINT nID) { return (nID & 0xFFF0) == IDM_ABOUTBOX; }
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMainWindowDlg, CDialog)
+ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
+
+CMainWindowDlg::CMainWindowDlg(UINT nIDTemplate, CWnd* pParent)
+    : CDialog(nIDTemplate, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME)) {}
+
+CMainWindowDlg::~CMainWindowDlg() = default;
+
+BOOL CMainWindowDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    AppendAboutMenuItem(*this);
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    return TRUE;
+}
+
+void CMainWindowDlg::OnSysCommand(UINT nID, LPARAM lParam) {
+    if (IsAboutCommand(nID)) {
+        CAboutDlg about;
+        about.DoModal();
+        return;
+    }
+    CDialog::OnSysCommand(nID, lParam);
+}
 
 void NormalizePlacement(CWnd& wnd) {
     WINDOWPLACEMENT placement = {};

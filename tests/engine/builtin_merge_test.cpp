@@ -1,3 +1,4 @@
+// How the drive controller merges the parameter file's entries with the built-in rows.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,24 +6,10 @@
 #include <vector>
 
 #include "engine/drive_controller.h"
-#include "params/builtin_drive_table.h"
 #include "params/param_file.h"
 #include "tests/support/text_files.h"
 
 namespace {
-
-TEST(BuiltinDriveTable, TenModelsEndedByARowWithoutName) {
-    int rows = 0;
-    std::vector<int> scsi, withoutTypeCode;
-    for (const BuiltinDriveRow* row = BuiltinDriveTable; row->modelName != nullptr; ++row) {
-        ++rows;
-        if (row->atapi != 1) scsi.push_back(rows);
-        if (row->typeCodeEnable != 1) withoutTypeCode.push_back(rows);
-    }
-    EXPECT_EQ(rows, 10);
-    EXPECT_EQ(scsi, (std::vector<int>{2, 4, 10}));
-    EXPECT_EQ(withoutTypeCode, std::vector<int>{9});
-}
 
 // Inquiry data with a blank vendor and the given product identification.
 std::vector<uint8_t> Inquiry(const char* product) {

@@ -1,4 +1,4 @@
-#include "app/format_text.h"
+#include "framework/afxstr.h"
 
 #include <cstdarg>
 #include <cstdio>
