@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "tests/machine/linux_fixture.h"
+#include "tests/machine/linux/linux_fixture.h"
 #include "winapi/ntddscsi.h"
 
 namespace linux_test {

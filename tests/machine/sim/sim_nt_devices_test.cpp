@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/machine/flash_session.h"
+#include "tests/machine/sim/flash_session.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
