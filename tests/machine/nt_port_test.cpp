@@ -156,8 +156,8 @@ TEST(NtPortPassThrough, TheCommandIsWhatTheStructureAsks) {
     const ScsiCommand& c = request.command;
     EXPECT_EQ(c.cdbLength, 10);
     EXPECT_EQ(std::vector<uint8_t>(c.cdb.begin(), c.cdb.end()),
-              (std::vector<uint8_t>{0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9,
-                                    0, 0, 0, 0, 0, 0}));
+              (std::vector<uint8_t>{0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0,
+                                    0, 0, 0, 0, 0}));
     EXPECT_EQ(c.direction, DataDirection::In);
     EXPECT_EQ(c.data, data);
     EXPECT_EQ(c.length, sizeof data);
@@ -304,9 +304,10 @@ struct Listed {
 
 SCSI_BUS_DATA BusData(const std::vector<uint8_t>& answer, size_t bus) {
     SCSI_BUS_DATA data;
-    std::memcpy(&data, answer.data() + offsetof(SCSI_ADAPTER_BUS_INFO, BusData) +
-                           bus * sizeof(SCSI_BUS_DATA),
-                sizeof data);
+    std::memcpy(
+        &data,
+        answer.data() + offsetof(SCSI_ADAPTER_BUS_INFO, BusData) + bus * sizeof(SCSI_BUS_DATA),
+        sizeof data);
     return data;
 }
 
@@ -401,13 +402,13 @@ TEST(NtPortInquiryData, InquiryDataIsListedUpTo36Bytes) {
             machine::nt_port::LayOutInquiryData({Lu(0, 0, 0, inquiry)}, 1, 7);
         const std::vector<Listed> chain = Chain(answer, 0);
         ASSERT_EQ(chain.size(), 1u);
-        EXPECT_EQ(chain[0].inquiry, std::vector<uint8_t>(inquiry.begin(),
-                                                         inquiry.begin() + c.listed))
+        EXPECT_EQ(chain[0].inquiry,
+                  std::vector<uint8_t>(inquiry.begin(), inquiry.begin() + c.listed))
             << c.length;
         // The last entry is padded to 8 bytes as well.
-        EXPECT_EQ(answer.size(),
-                  (chain[0].offset + offsetof(SCSI_INQUIRY_DATA, InquiryData) + c.listed + 7) /
-                      8 * 8)
+        EXPECT_EQ(
+            answer.size(),
+            (chain[0].offset + offsetof(SCSI_INQUIRY_DATA, InquiryData) + c.listed + 7) / 8 * 8)
             << c.length;
     }
 }
@@ -424,8 +425,8 @@ TEST(NtPortInquiryData, TheAnswerIsHandedOverOnlyWhole) {
     EXPECT_EQ(out, std::vector<uint8_t>(answer.size(), 0xEE));
     EXPECT_EQ(machine::nt_port::CopyAnswer(answer, nullptr, 10240, returned),
               static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-    EXPECT_EQ(machine::nt_port::CopyAnswer(answer, out.data(),
-                                           static_cast<DWORD>(answer.size()), returned),
+    EXPECT_EQ(machine::nt_port::CopyAnswer(answer, out.data(), static_cast<DWORD>(answer.size()),
+                                           returned),
               static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(returned, answer.size());
     EXPECT_EQ(out, answer);
