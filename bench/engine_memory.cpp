@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/drive_controller.h"
+#include "machine/clocks.h"
 #include "machine/machine.h"
 #include "winapi/ntddscsi.h"
 
@@ -71,15 +72,6 @@ void operator delete(void* p, size_t) noexcept { Release(p); }
 void operator delete[](void* p, size_t) noexcept { Release(p); }
 
 namespace {
-
-class VirtualClock : public machine::Clock {
-  public:
-    void Sleep(DWORD ms) override { m_now += ms; }
-    uint64_t NowMs() override { return m_now; }
-
-  private:
-    std::atomic<uint64_t> m_now{0};
-};
 
 // Accepts every command; after the write preparation it reports two phases, then the end.
 class ForgetfulDrive : public machine::Device {
@@ -157,7 +149,7 @@ class BenchMachine : public machine::Machine {
     int pollsLeft = 0;
 
   private:
-    VirtualClock m_clock;
+    machine::VirtualClock m_clock;
 };
 
 // A sparse file: its size costs no disk and no memory.

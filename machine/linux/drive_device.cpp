@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "machine/linux/sg_pass_through.h"
-#include "winapi/ntddscsi.h"
+#include "machine/linux/sg_command.h"
+#include "machine/nt_port.h"
+#include "machine/win32_error.h"
 
 namespace machine::linux_host {
 namespace {
@@ -51,7 +51,7 @@ DWORD DriveDevice::Open() {
         if (IsPermissionError(-rc) && !(m_access & GENERIC_WRITE)) {
             m_context->report->MissingPermission(m_unit, m_blockNode, m_blockNode, "read");
         }
-        return ErrorFromErrno(-rc);
+        return Win32ErrorFromErrno(-rc);
     }
     return OpenGenericNode();
 }
@@ -69,7 +69,7 @@ DWORD DriveDevice::OpenGenericNode() {
         } else if (-fd == ENOENT) {
             report.MissingNode(m_unit, m_blockNode, m_genericNode);
         }
-        return ErrorFromErrno(-fd);
+        return Win32ErrorFromErrno(-fd);
     }
     m_genericFd = fd;
     return ERROR_SUCCESS;
@@ -90,13 +90,13 @@ DWORD DriveDevice::CheckUsable() {
         if (IsPermissionError(-rc)) {
             report.MissingPermission(m_unit, m_blockNode, m_blockNode, "read");
         }
-        return ErrorFromErrno(-rc);
+        return Win32ErrorFromErrno(-rc);
     }
     if (int rc = system.Access(m_genericNode, R_OK | W_OK); rc != 0) {
         if (IsPermissionError(-rc)) {
             report.MissingPermission(m_unit, m_blockNode, m_genericNode, "read and write");
         }
-        return ErrorFromErrno(-rc);
+        return Win32ErrorFromErrno(-rc);
     }
     return ERROR_SUCCESS;
 }
@@ -106,17 +106,17 @@ DWORD DriveDevice::IoControl(DWORD code, const void* in, DWORD inSize, void* out
     returned = 0;
     switch (code) {
         case IOCTL_SCSI_GET_ADDRESS:
-            return GetAddress(out, outSize, returned);
+            return nt_port::WriteScsiAddress(Address(), out, outSize, returned);
         case IOCTL_SCSI_PASS_THROUGH_DIRECT: {
             // As on Windows, a handle opened without access may ask only for the address.
             if (m_genericFd < 0) return ERROR_ACCESS_DENIED;
-            UnitAddress address;
-            address.pathId = static_cast<UCHAR>(m_unit.channel);
-            address.targetId = static_cast<UCHAR>(m_unit.target);
-            address.lun = static_cast<UCHAR>(m_unit.lun);
             int err = 0;
-            DWORD rc = PassThroughDirect(*m_context->system, m_genericFd, address, in, inSize, out,
-                                         outSize, returned, err);
+            const DWORD rc = nt_port::PassThroughDirect(
+                in, inSize, out, outSize, Address(),
+                [&](const nt_port::ScsiCommand& command, nt_port::ScsiResult& result) {
+                    return ExecuteSgIo(*m_context->system, m_genericFd, command, result, err);
+                },
+                returned);
             if (IsPermissionError(err)) {
                 m_context->report->CommandRefused(m_unit, m_blockNode, m_genericNode, err);
             }
@@ -127,17 +127,13 @@ DWORD DriveDevice::IoControl(DWORD code, const void* in, DWORD inSize, void* out
     }
 }
 
-DWORD DriveDevice::GetAddress(void* out, DWORD outSize, DWORD& returned) const {
-    if (!out || outSize < sizeof(SCSI_ADDRESS)) return ERROR_INSUFFICIENT_BUFFER;
-    SCSI_ADDRESS address{};
-    address.Length = sizeof address;
-    address.PortNumber = static_cast<UCHAR>(m_port);
-    address.PathId = static_cast<UCHAR>(m_unit.channel);
-    address.TargetId = static_cast<UCHAR>(m_unit.target);
-    address.Lun = static_cast<UCHAR>(m_unit.lun);
-    std::memcpy(out, &address, sizeof address);
-    returned = sizeof address;
-    return ERROR_SUCCESS;
+nt_port::UnitAddress DriveDevice::Address() const {
+    nt_port::UnitAddress address;
+    address.port = static_cast<uint8_t>(m_port);
+    address.pathId = static_cast<uint8_t>(m_unit.channel);
+    address.targetId = static_cast<uint8_t>(m_unit.target);
+    address.lun = static_cast<uint8_t>(m_unit.lun);
+    return address;
 }
 
 }  // namespace machine::linux_host

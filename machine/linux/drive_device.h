@@ -16,6 +16,7 @@
 #include "machine/linux/host_context.h"
 #include "machine/linux/scsi_topology.h"
 #include "machine/machine.h"
+#include "machine/nt_port.h"
 
 namespace machine::linux_host {
 
@@ -36,7 +37,7 @@ class DriveDevice : public Device {
     // An address query opens nothing, but succeeds for a CD-ROM drive only when the user
     // could command it: a drive that cannot be used is then never tied to a path.
     DWORD CheckUsable();
-    DWORD GetAddress(void* out, DWORD outSize, DWORD& returned) const;
+    nt_port::UnitAddress Address() const;
 
     std::shared_ptr<const HostContext> m_context;
     ScsiUnit m_unit;

@@ -4,11 +4,10 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
+#include "machine/clocks.h"
 #include "machine/linux/device_path.h"
 #include "machine/linux/drive_device.h"
 #include "machine/linux/host_context.h"
@@ -20,16 +19,6 @@ namespace machine {
 namespace {
 
 using namespace linux_host;
-
-class RealClock : public Clock {
-  public:
-    void Sleep(DWORD ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-    uint64_t NowMs() override {
-        using namespace std::chrono;
-        return static_cast<uint64_t>(
-            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-    }
-};
 
 std::string JoinCommand(const std::vector<std::string>& argv) {
     std::string text;

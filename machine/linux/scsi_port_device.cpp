@@ -2,34 +2,34 @@
 
 #include <fcntl.h>
 
-#include "machine/linux/inquiry_layout.h"
-#include "winapi/ntddscsi.h"
+#include <algorithm>
+
+#include "machine/linux/sg_command.h"
+#include "machine/nt_port.h"
 
 namespace machine::linux_host {
 namespace {
 
-constexpr unsigned kInquiryTimeoutMs = 10000;
+constexpr uint32_t kInquiryTimeoutSeconds = 10;
+// Linux does not tell the initiator's own id.
+constexpr uint8_t kUnknownInitiator = 0xFF;
 
 std::vector<uint8_t> SendInquiry(HostSystem& system, int fd) {
-    unsigned char cdb[6] = {0x12, 0, 0, 0, kReportedInquiryLength, 0};
-    unsigned char sense[32] = {};
-    std::vector<uint8_t> data(kReportedInquiryLength);
-    sg_io_hdr_t hdr{};
-    hdr.interface_id = 'S';
-    hdr.dxfer_direction = SG_DXFER_FROM_DEV;
-    hdr.cmd_len = sizeof cdb;
-    hdr.cmdp = cdb;
-    hdr.mx_sb_len = sizeof sense;
-    hdr.sbp = sense;
-    hdr.dxfer_len = static_cast<unsigned>(data.size());
-    hdr.dxferp = data.data();
-    hdr.timeout = kInquiryTimeoutMs;
-    if (system.SgIo(fd, hdr) != 0 || hdr.status != 0 || hdr.host_status != 0 ||
-        (hdr.driver_status & 0x0F) != 0) {
+    std::vector<uint8_t> data(nt_port::kListedInquiryLength);
+    nt_port::ScsiCommand command;
+    command.cdb = {0x12, 0, 0, 0, static_cast<uint8_t>(data.size()), 0};
+    command.cdbLength = 6;
+    command.direction = nt_port::DataDirection::In;
+    command.data = data.data();
+    command.length = static_cast<uint32_t>(data.size());
+    command.timeoutSeconds = kInquiryTimeoutSeconds;
+    command.senseCapacity = 32;
+    nt_port::ScsiResult result;
+    int err = 0;
+    if (ExecuteSgIo(system, fd, command, result, err) != ERROR_SUCCESS || result.status != 0) {
         return {};
     }
-    const size_t resid = hdr.resid > 0 ? static_cast<size_t>(hdr.resid) : 0;
-    data.resize(data.size() - std::min(resid, data.size()));
+    data.resize(data.size() - std::min<size_t>(result.residual, data.size()));
     return data;
 }
 
@@ -43,18 +43,20 @@ DWORD ScsiPortDevice::IoControl(DWORD code, const void*, DWORD, void* out, DWORD
                                 DWORD& returned) {
     returned = 0;
     if (code != IOCTL_SCSI_GET_INQUIRY_DATA) return ERROR_INVALID_FUNCTION;
-    std::vector<LogicalUnitInfo> infos;
+    std::vector<nt_port::LogicalUnit> listed;
     for (const ScsiUnit& unit : m_units) {
-        LogicalUnitInfo info;
-        info.inquiry = InquiryOf(unit);
-        if (info.inquiry.empty()) continue;
-        info.bus = static_cast<uint8_t>(unit.channel);
-        info.target = static_cast<uint8_t>(unit.target);
-        info.lun = static_cast<uint8_t>(unit.lun);
-        info.claimed = unit.claimed;
-        infos.push_back(std::move(info));
+        nt_port::LogicalUnit entry;
+        entry.inquiry = InquiryOf(unit);
+        if (entry.inquiry.empty()) continue;
+        entry.bus = static_cast<uint8_t>(unit.channel);
+        entry.target = static_cast<uint8_t>(unit.target);
+        entry.lun = static_cast<uint8_t>(unit.lun);
+        entry.claimed = unit.claimed;
+        listed.push_back(std::move(entry));
     }
-    return LayOutInquiryData(infos, out, outSize, returned);
+    return nt_port::CopyAnswer(
+        nt_port::LayOutInquiryData(listed, nt_port::BusesNeeded(listed), kUnknownInitiator), out,
+        outSize, returned);
 }
 
 std::vector<uint8_t> ScsiPortDevice::InquiryOf(const ScsiUnit& unit) {

@@ -3,11 +3,10 @@
 // pass-through commands.
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
+#include "machine/nt_port.h"
 #include "machine/sim/machine_state.h"
 #include "machine/sim/text_values.h"
-#include "winapi/ntddscsi.h"
 
 namespace machine::sim {
 namespace {
@@ -52,63 +51,30 @@ class PortDevice : public SimDevice {
         if (code != IOCTL_SCSI_GET_INQUIRY_DATA) return ERROR_INVALID_FUNCTION;
         const PortSpec* spec = m_state->PortSpecFor(m_port);
         if (spec && spec->inquiryDataError) return spec->inquiryDataError;
-        std::vector<uint8_t> answer = spec && spec->rawBusInfo ? spec->busInfo : Layout(spec);
-        if (out == nullptr || answer.size() > outSize) return ERROR_INSUFFICIENT_BUFFER;
-        std::memcpy(out, answer.data(), answer.size());
-        returned = static_cast<DWORD>(answer.size());
-        return ERROR_SUCCESS;
+        return nt_port::CopyAnswer(spec && spec->rawBusInfo ? spec->busInfo : Layout(spec), out,
+                                   outSize, returned);
     }
 
   private:
-    // SCSI_ADAPTER_BUS_INFO with one SCSI_BUS_DATA per bus, then each bus's chain of
-    // SCSI_INQUIRY_DATA entries, in the order the description gives the devices.
+    // The port's drives in the order the description gives them, on as many buses as they
+    // need unless the description says how many.
     std::vector<uint8_t> Layout(const PortSpec* spec) {
-        std::vector<std::shared_ptr<Drive>> devices;
-        int buses = 1;
+        std::vector<nt_port::LogicalUnit> units;
         for (const auto& d : m_state->drives) {
-            if (!d->spec().onPort || d->spec().nt.port != m_port) continue;
-            devices.push_back(d);
-            buses = std::max(buses, d->spec().nt.bus + 1);
+            const DriveSpec& drive = d->spec();
+            if (!drive.onPort || drive.nt.port != m_port) continue;
+            nt_port::LogicalUnit unit;
+            unit.bus = static_cast<uint8_t>(drive.nt.bus);
+            unit.target = static_cast<uint8_t>(drive.nt.target);
+            unit.lun = static_cast<uint8_t>(drive.nt.lun);
+            unit.claimed = drive.claimed;
+            unit.inquiry = d->InquiryData();
+            units.push_back(std::move(unit));
         }
-        if (spec && spec->buses > 0) buses = spec->buses;
-        const size_t header = offsetof(SCSI_ADAPTER_BUS_INFO, BusData) +
-                              sizeof(SCSI_BUS_DATA) * static_cast<size_t>(buses);
-        std::vector<uint8_t> out(header, 0);
-        out[0] = static_cast<uint8_t>(buses);
-        for (int bus = 0; bus < buses; ++bus) {
-            SCSI_BUS_DATA data = {};
-            data.InitiatorBusId = static_cast<UCHAR>(spec ? spec->initiator : 7);
-            size_t previous = 0;
-            for (const auto& d : devices) {
-                if (d->spec().nt.bus != bus) continue;
-                std::vector<uint8_t> inquiry = d->InquiryData();
-                size_t at = (out.size() + 7) & ~static_cast<size_t>(7);
-                out.resize(at + offsetof(SCSI_INQUIRY_DATA, InquiryData) + inquiry.size(), 0);
-                SCSI_INQUIRY_DATA entry = {};
-                entry.PathId = static_cast<UCHAR>(bus);
-                entry.TargetId = static_cast<UCHAR>(d->spec().nt.target);
-                entry.Lun = static_cast<UCHAR>(d->spec().nt.lun);
-                entry.DeviceClaimed = d->spec().claimed ? 1 : 0;
-                entry.InquiryDataLength = static_cast<ULONG>(inquiry.size());
-                std::memcpy(out.data() + at, &entry, offsetof(SCSI_INQUIRY_DATA, InquiryData));
-                std::memcpy(out.data() + at + offsetof(SCSI_INQUIRY_DATA, InquiryData),
-                            inquiry.data(), inquiry.size());
-                if (previous == 0) {
-                    data.InquiryDataOffset = static_cast<ULONG>(at);
-                } else {
-                    ULONG next = static_cast<ULONG>(at);
-                    std::memcpy(
-                        out.data() + previous + offsetof(SCSI_INQUIRY_DATA, NextInquiryDataOffset),
-                        &next, sizeof next);
-                }
-                previous = at;
-                ++data.NumberOfLogicalUnits;
-            }
-            std::memcpy(out.data() + offsetof(SCSI_ADAPTER_BUS_INFO, BusData) +
-                            sizeof(SCSI_BUS_DATA) * static_cast<size_t>(bus),
-                        &data, sizeof data);
-        }
-        return out;
+        const size_t buses = spec && spec->buses > 0 ? static_cast<size_t>(spec->buses)
+                                                     : nt_port::BusesNeeded(units);
+        return nt_port::LayOutInquiryData(units, buses,
+                                          static_cast<uint8_t>(spec ? spec->initiator : 7));
     }
 
     const int m_port;
@@ -128,50 +94,43 @@ class DriveDevice : public SimDevice {
         if (code == IOCTL_SCSI_GET_ADDRESS) {
             if (spec.addressError) return spec.addressError;
             if (!spec.onPort) return ERROR_INVALID_FUNCTION;
-            if (out == nullptr || outSize < sizeof(SCSI_ADDRESS)) return ERROR_INSUFFICIENT_BUFFER;
-            SCSI_ADDRESS a = {};
-            a.Length = sizeof a;
-            a.PortNumber = static_cast<UCHAR>(spec.nt.port);
-            a.PathId = static_cast<UCHAR>(spec.nt.bus);
-            a.TargetId = static_cast<UCHAR>(spec.nt.target);
-            a.Lun = static_cast<UCHAR>(spec.nt.lun);
-            std::memcpy(out, &a, sizeof a);
-            returned = sizeof a;
-            return ERROR_SUCCESS;
+            return nt_port::WriteScsiAddress(Address(), out, outSize, returned);
         }
-        if (code == IOCTL_SCSI_PASS_THROUGH_DIRECT)
-            return PassThrough(in, inSize, out, outSize, returned);
+        if (code == IOCTL_SCSI_PASS_THROUGH_DIRECT) {
+            return nt_port::PassThroughDirect(
+                in, inSize, out, outSize, Address(),
+                [this](const nt_port::ScsiCommand& command, nt_port::ScsiResult& result) {
+                    return Execute(command, result);
+                },
+                returned);
+        }
         return ERROR_INVALID_FUNCTION;
     }
 
   private:
-    DWORD PassThrough(const void* in, DWORD inSize, void* out, DWORD outSize, DWORD& returned) {
-        SCSI_PASS_THROUGH_DIRECT sptd;
-        if (in == nullptr || inSize < sizeof sptd || out == nullptr || outSize < sizeof sptd)
-            return ERROR_INVALID_PARAMETER;
-        std::memcpy(&sptd, in, sizeof sptd);
-        if (sptd.Length != sizeof sptd || sptd.CdbLength == 0 || sptd.CdbLength > 16 ||
-            sptd.DataIn > SCSI_IOCTL_DATA_UNSPECIFIED ||
-            (sptd.DataTransferLength > 0 && sptd.DataBuffer == nullptr))
-            return ERROR_INVALID_PARAMETER;
-        // The sense area lies after the structure and inside the output buffer.
-        if (sptd.SenseInfoLength > 0 &&
-            (sptd.SenseInfoOffset < sizeof sptd ||
-             static_cast<uint64_t>(sptd.SenseInfoOffset) + sptd.SenseInfoLength > outSize ||
-             static_cast<uint64_t>(sptd.SenseInfoOffset) + sptd.SenseInfoLength > inSize))
-            return ERROR_INVALID_PARAMETER;
+    nt_port::UnitAddress Address() const {
+        const NtAddress& nt = m_drive->spec().nt;
+        nt_port::UnitAddress a;
+        a.port = static_cast<uint8_t>(nt.port);
+        a.pathId = static_cast<uint8_t>(nt.bus);
+        a.targetId = static_cast<uint8_t>(nt.target);
+        a.lun = static_cast<uint8_t>(nt.lun);
+        return a;
+    }
 
+    DWORD Execute(const nt_port::ScsiCommand& command, nt_port::ScsiResult& result) {
         CommandRequest request;
-        request.cdb = sptd.Cdb;
-        request.cdbLength = sptd.CdbLength;
-        request.direction = sptd.DataIn == SCSI_IOCTL_DATA_OUT  ? Direction::Out
-                            : sptd.DataIn == SCSI_IOCTL_DATA_IN ? Direction::In
-                                                                : Direction::ByCommand;
-        request.data = static_cast<uint8_t*>(sptd.DataBuffer);
-        request.length = sptd.DataTransferLength;
+        request.cdb = command.cdb.data();
+        request.cdbLength = command.cdbLength;
+        request.direction = command.direction == nt_port::DataDirection::Out ? Direction::Out
+                            : command.direction == nt_port::DataDirection::In
+                                ? Direction::In
+                                : Direction::ByCommand;
+        request.data = static_cast<uint8_t*>(command.data);
+        request.length = command.length;
         request.via = Transport::PassThrough;
         request.lun = m_drive->spec().nt.lun;
-        CommandReply reply = m_drive->Execute(request);
+        const CommandReply reply = m_drive->Execute(request);
         switch (reply.kind) {
             case CommandReply::Done:
                 break;
@@ -180,23 +139,13 @@ class DriveDevice : public SimDevice {
             case CommandReply::IoFailure:
                 return reply.ioError;
             case CommandReply::NoAnswer:
-                m_state->clock->Sleep(sptd.TimeOutValue * 1000);
+                m_state->clock->Sleep(command.timeoutSeconds * 1000);
                 return ERROR_SEM_TIMEOUT;
         }
-        const DriveSpec& spec = m_drive->spec();
-        sptd.ScsiStatus = reply.status;
-        sptd.PathId = static_cast<UCHAR>(spec.nt.bus);
-        sptd.TargetId = static_cast<UCHAR>(spec.nt.target);
-        sptd.Lun = static_cast<UCHAR>(spec.nt.lun);
-        sptd.DataTransferLength = reply.transferred;
-        UCHAR senseBytes = std::min<UCHAR>(sptd.SenseInfoLength, reply.senseLength);
-        if (senseBytes > 0)
-            std::memcpy(static_cast<uint8_t*>(out) + sptd.SenseInfoOffset, reply.sense.data(),
-                        senseBytes);
-        sptd.SenseInfoLength = senseBytes;
-        std::memcpy(out, &sptd, sizeof sptd);
-        returned =
-            senseBytes > 0 ? sptd.SenseInfoOffset + senseBytes : static_cast<DWORD>(sizeof sptd);
+        result.status = reply.status;
+        std::copy_n(reply.sense.begin(), reply.senseLength, result.sense.begin());
+        result.senseLength = reply.senseLength;
+        result.residual = command.length - std::min(reply.transferred, command.length);
         return ERROR_SUCCESS;
     }
 

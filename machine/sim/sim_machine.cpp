@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "machine/sim/clocks.h"
+#include "machine/clocks.h"
 #include "machine/sim/machine_state.h"
 #include "machine/sim/text_values.h"
 

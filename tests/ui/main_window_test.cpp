@@ -2,7 +2,7 @@
 // version dialog it opens, and message boxes titled with the window's caption.
 #include <gtest/gtest.h>
 
-#include "framework/headless.h"
+#include "frontend/headless/headless.h"
 #include "res/resource.h"
 #include "ui/main_window.h"
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "machine/win32_error.h"
 #include "winapi/impl/file_objects.h"
 #include "winapi/winbase.h"
 
@@ -20,26 +21,6 @@ FileObject::~FileObject() { ::close(m_fd); }
 namespace {
 
 bool IsDevicePath(const char* path) { return std::strncmp(path, "\\\\.\\", 4) == 0; }
-
-DWORD ErrorFromErrno(int e) {
-    switch (e) {
-        case ENOENT:
-            return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR:
-            return ERROR_PATH_NOT_FOUND;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS:
-            return ERROR_ACCESS_DENIED;
-        case EEXIST:
-            return ERROR_FILE_EXISTS;
-        case ENOMEM:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        default:
-            return ERROR_GEN_FAILURE;
-    }
-}
 
 bool ParentExists(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -72,7 +53,7 @@ HANDLE OpenFile(LPCSTR path, DWORD access, DWORD disposition) {
     }
     int fd = ::open(path, flags, 0666);
     if (fd < 0) {
-        DWORD error = ErrorFromErrno(errno);
+        DWORD error = machine::Win32ErrorFromErrno(errno);
         // As on Windows: a missing folder on the way is another error than a missing file.
         if (error == ERROR_FILE_NOT_FOUND && !ParentExists(path)) error = ERROR_PATH_NOT_FOUND;
         SetLastError(error);
@@ -114,7 +95,7 @@ BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
     auto object = winapi::HandleTable::Find(hFile);
     DWORD error = ERROR_INVALID_HANDLE;
     if (auto file = std::dynamic_pointer_cast<winapi::FileObject>(object)) {
-        error = ::fsync(file->fd()) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno);
+        error = ::fsync(file->fd()) == 0 ? ERROR_SUCCESS : machine::Win32ErrorFromErrno(errno);
     } else if (auto device = std::dynamic_pointer_cast<winapi::DeviceObject>(object)) {
         error = device->device().Flush();
     }

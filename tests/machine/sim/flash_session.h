@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/machine/aspi_support.h"
+#include "tests/machine/sim/aspi_support.h"
 #include "winapi/ntddscsi.h"
 #include "winapi/windows.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "tests/machine/linux_fixture.h"
+#include "tests/machine/linux/linux_fixture.h"
 #include "winapi/ntddscsi.h"
 
 namespace linux_test {
@@ -129,7 +129,7 @@ TEST_F(LinuxPassThrough, StatusSenseAndAddressComeBackIntoTheStructure) {
         std::vector<uint8_t> want(c.sense.begin(),
                                   c.sense.begin() + std::min<size_t>(c.sense.size(), 14));
         EXPECT_EQ(b.spt.SenseInfoLength, want.size());
-        want.resize(14, 0);
+        want.resize(14, 0xEE);  // the rest of the area is left as it was
         EXPECT_EQ(std::vector<uint8_t>(b.sense, b.sense + 14), want) << int(c.status);
     }
 }

@@ -1,20 +1,19 @@
-// The simulated machine's clocks: real time for the demo, virtual time for tests.
+// The machines' clocks: real time for the Linux host and the demo, virtual time for tests and
+// measurements.
 #pragma once
 
 #include <atomic>
-#include <chrono>
 
 #include "machine/machine.h"
 
-namespace machine::sim {
+namespace machine {
 
+// Milliseconds of the monotonic clock, which counts from the system's start as GetTickCount
+// does.
 class RealClock : public Clock {
   public:
     void Sleep(DWORD ms) override;
     uint64_t NowMs() override;
-
-  private:
-    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
 // Time moves only when a thread sleeps or a wait's time-out passes, and then at once.
@@ -33,4 +32,4 @@ class VirtualClock : public Clock {
     std::atomic<uint64_t> m_now{0};
 };
 
-}  // namespace machine::sim
+}  // namespace machine

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "tests/machine/linux_fixture.h"
+#include "tests/machine/linux/linux_fixture.h"
 #include "winapi/ntddscsi.h"
 
 namespace linux_test {

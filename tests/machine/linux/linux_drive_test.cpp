@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
-#include "tests/machine/linux_fixture.h"
+#include "tests/machine/linux/linux_fixture.h"
 #include "winapi/ntddscsi.h"
 
 namespace linux_test {

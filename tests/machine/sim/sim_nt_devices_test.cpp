@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/machine/flash_session.h"
+#include "tests/machine/sim/flash_session.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {
@@ -75,7 +75,7 @@ TEST(SimPort, InquiryDataListsEachBusAsAChain) {
     SCSI_INQUIRY_DATA second = EntryAt(buf, first.NextInquiryDataOffset);
     EXPECT_EQ(second.TargetId, 0);
     EXPECT_EQ(second.DeviceClaimed, 0);
-    EXPECT_EQ(second.InquiryDataLength, 48u);
+    EXPECT_EQ(second.InquiryDataLength, 36u);  // a port lists 36 of the drive's 48 bytes
     EXPECT_EQ(second.NextInquiryDataOffset, 0u);
     EXPECT_EQ(first.NextInquiryDataOffset % 8, 0u);
 
@@ -93,7 +93,9 @@ TEST(SimPort, ShortRawInquiryDataIsListedAsItIs) {
     std::memcpy(&bus, buf.data() + offsetof(SCSI_ADAPTER_BUS_INFO, BusData), sizeof bus);
     SCSI_INQUIRY_DATA e = EntryAt(buf, bus.InquiryDataOffset);
     EXPECT_EQ(e.InquiryDataLength, 5u);
-    EXPECT_EQ(buf.size(), bus.InquiryDataOffset + offsetof(SCSI_INQUIRY_DATA, InquiryData) + 5);
+    // The entry is padded to 8 bytes like every other.
+    EXPECT_EQ(buf.size(),
+              (bus.InquiryDataOffset + offsetof(SCSI_INQUIRY_DATA, InquiryData) + 5 + 7) / 8 * 8);
 }
 
 TEST(SimPort, TooSmallBufferIsRefused) {

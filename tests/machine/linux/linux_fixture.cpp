@@ -1,4 +1,4 @@
-#include "tests/machine/linux_fixture.h"
+#include "tests/machine/linux/linux_fixture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

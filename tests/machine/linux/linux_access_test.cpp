@@ -2,7 +2,7 @@
 // error names the device and the missing right.
 #include <gtest/gtest.h>
 
-#include "tests/machine/linux_fixture.h"
+#include "tests/machine/linux/linux_fixture.h"
 #include "winapi/ntddscsi.h"
 
 namespace linux_test {

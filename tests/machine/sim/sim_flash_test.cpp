@@ -2,7 +2,7 @@
 // write mode, flash reads, block reception, the phases and their end, faults, power-off.
 #include <gtest/gtest.h>
 
-#include "tests/machine/flash_session.h"
+#include "tests/machine/sim/flash_session.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/drive_controller.h"
+#include "machine/linux/linux_host.h"
 #include "params/param_file.h"
 #include "winapi/ntddscsi.h"
 #include "winapi/windows.h"
@@ -274,6 +275,7 @@ int WatchMediumChange(const char* product) {
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    machine::Install(machine::CreateLinuxHost());
     if (argc == 3 && std::strcmp(argv[1], "--medium-change") == 0) {
         return WatchMediumChange(argv[2]);
     }

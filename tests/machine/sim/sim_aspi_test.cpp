@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/machine/aspi_support.h"
+#include "tests/machine/sim/aspi_support.h"
 #include "tests/support/sim_fixture.h"
 
 namespace {

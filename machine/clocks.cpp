@@ -1,15 +1,16 @@
-#include "machine/sim/clocks.h"
+#include "machine/clocks.h"
 
+#include <chrono>
 #include <thread>
 
-namespace machine::sim {
+namespace machine {
 
 void RealClock::Sleep(DWORD ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint64_t RealClock::NowMs() {
     using namespace std::chrono;
     return static_cast<uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now() - m_start).count());
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void VirtualClock::Sleep(DWORD ms) {
@@ -30,4 +31,4 @@ bool VirtualClock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::
     return false;
 }
 
-}  // namespace machine::sim
+}  // namespace machine
