@@ -6,7 +6,7 @@
 
 #include "framework/afxwin.h"
 #include "res/resource.h"
-#include "tests/frontend/scripted_user.h"
+#include "tests/frontend/terminal/scripted_user.h"
 
 namespace frontend {
 namespace {

@@ -8,7 +8,7 @@
 #include "framework/afxwin.h"
 #include "params/param_edit_dlg.h"
 #include "res/resource.h"
-#include "tests/frontend/scripted_user.h"
+#include "tests/frontend/terminal/scripted_user.h"
 
 namespace frontend {
 namespace {

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "frontend/terminal/text_width.h"
-#include "tests/frontend/window_builder.h"
+#include "tests/frontend/terminal/window_builder.h"
 
 namespace frontend {
 namespace {
