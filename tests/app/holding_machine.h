@@ -76,6 +76,9 @@ class HoldingMachine : public machine::Machine {
     }
     DWORD CreateEventError() override { return m_inner->CreateEventError(); }
     bool WaitFails() override { return m_inner->WaitFails(); }
+    machine::FileFaults FileFaultsFor(const std::string& fullPath) override {
+        return m_inner->FileFaultsFor(fullPath);
+    }
 
   private:
     std::unique_ptr<machine::sim::SimMachine> m_inner;

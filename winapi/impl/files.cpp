@@ -1,5 +1,6 @@
 // CreateFileA, CloseHandle, FlushFileBuffers, DeviceIoControl. Device paths (\\.\...) are the
-// active machine's; every other path is a file of the real file system.
+// active machine's; every other path is a file of the real file system, which the active
+// machine may have armed faults on.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "winapi/impl/file_objects.h"
+#include "winapi/impl/posix_files.h"
 #include "winapi/winbase.h"
 
 namespace winapi {
@@ -21,26 +23,6 @@ namespace {
 
 bool IsDevicePath(const char* path) { return std::strncmp(path, "\\\\.\\", 4) == 0; }
 
-DWORD ErrorFromErrno(int e) {
-    switch (e) {
-        case ENOENT:
-            return ERROR_FILE_NOT_FOUND;
-        case ENOTDIR:
-            return ERROR_PATH_NOT_FOUND;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS:
-            return ERROR_ACCESS_DENIED;
-        case EEXIST:
-            return ERROR_FILE_EXISTS;
-        case ENOMEM:
-            return ERROR_NOT_ENOUGH_MEMORY;
-        default:
-            return ERROR_GEN_FAILURE;
-    }
-}
-
 bool ParentExists(const std::string& path) {
     size_t slash = path.find_last_of('/');
     if (slash == std::string::npos) return true;
@@ -50,7 +32,14 @@ bool ParentExists(const std::string& path) {
 }
 
 HANDLE OpenFile(LPCSTR path, DWORD access, DWORD disposition) {
-    int flags = O_CLOEXEC;
+    std::string fullPath = machine::FullPath(path);
+    if (machine::Active().FileFaultsFor(fullPath).open) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Non-blocking, so that a FIFO whose name was given is refused below instead of waiting
+    // for a writer.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     bool reads = (access & GENERIC_READ) != 0;
     bool writes = (access & GENERIC_WRITE) != 0;
     flags |= writes ? (reads ? O_RDWR : O_WRONLY) : O_RDONLY;
@@ -72,13 +61,23 @@ HANDLE OpenFile(LPCSTR path, DWORD access, DWORD disposition) {
     }
     int fd = ::open(path, flags, 0666);
     if (fd < 0) {
-        DWORD error = ErrorFromErrno(errno);
+        DWORD error = winapi::ErrorFromErrno(errno);
         // As on Windows: a missing folder on the way is another error than a missing file.
         if (error == ERROR_FILE_NOT_FOUND && !ParentExists(path)) error = ERROR_PATH_NOT_FOUND;
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
-    return winapi::HandleTable::Add(std::make_shared<winapi::FileObject>(fd));
+    // As on Windows, only ordinary files open as files: a directory (or a FIFO, a device node)
+    // whose name matched a search pattern is refused.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return winapi::HandleTable::Add(
+        std::make_shared<winapi::FileObject>(fd, std::move(fullPath), reads, writes));
 }
 
 }  // namespace
@@ -114,7 +113,7 @@ BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
     auto object = winapi::HandleTable::Find(hFile);
     DWORD error = ERROR_INVALID_HANDLE;
     if (auto file = std::dynamic_pointer_cast<winapi::FileObject>(object)) {
-        error = ::fsync(file->fd()) == 0 ? ERROR_SUCCESS : ErrorFromErrno(errno);
+        error = ::fsync(file->fd()) == 0 ? ERROR_SUCCESS : winapi::ErrorFromErrno(errno);
     } else if (auto device = std::dynamic_pointer_cast<winapi::DeviceObject>(object)) {
         error = device->device().Flush();
     }
