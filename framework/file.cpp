@@ -1,52 +1,58 @@
 #include "framework/file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-
-#include "framework/file_faults.h"
+#include <vector>
 
 CFileException::CFileException(int cause, LONG osError, LPCSTR fileName)
     : m_cause(cause), m_lOsError(osError), m_strFileName(fileName != nullptr ? fileName : "") {}
 
 int CFileException::OsErrorToException(LONG osError) {
+    // As the class library maps them, odd ones included: a read fault counts as a bad seek,
+    // an invalid handle as a missing file.
     switch (osError) {
-        case 0:
+        case ERROR_SUCCESS:
             return none;
-        case ENOENT:
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_INVALID_HANDLE:
+        case ERROR_NO_MORE_FILES:
             return fileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
             return badPath;
-        case EMFILE:
-        case ENFILE:
+        case ERROR_TOO_MANY_OPEN_FILES:
             return tooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS:
+        case ERROR_ACCESS_DENIED:
+        case ERROR_INVALID_ACCESS:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_WRITE_FAULT:
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_BUSY:
             return accessDenied;
-        case EBADF:
-            return invalidFile;
-        case EINVAL:
-        case ESPIPE:
-        case EOVERFLOW:
+        case ERROR_CURRENT_DIRECTORY:
+        case ERROR_DIR_NOT_EMPTY:
+            return removeCurrentDir;
+        case ERROR_SEEK:
+        case ERROR_READ_FAULT:
+        case ERROR_NEGATIVE_SEEK:
+        case ERROR_SEEK_ON_DEVICE:
             return badSeek;
-        case EIO:
+        case ERROR_NOT_READY:
+        case ERROR_CRC:
+        case ERROR_IO_DEVICE:  // what a file read that fails with EIO gives here
             return hardIO;
-        case EBUSY:
-        case ETXTBSY:
+        case ERROR_SHARING_VIOLATION:
             return sharingViolation;
-        case ENOLCK:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_LOCK_FAILED:
             return lockViolation;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG:
+        case ERROR_HANDLE_DISK_FULL:
+        case ERROR_DISK_FULL:
             return diskFull;
+        case ERROR_HANDLE_EOF:
+            return endOfFile;
         default:
             return genericException;
     }
@@ -57,6 +63,34 @@ void CFileException::ThrowOsError(LONG osError, LPCSTR fileName) {
         throw new CFileException(OsErrorToException(osError), osError, fileName);
     }
 }
+
+CTime::CTime(const FILETIME& fileTime) {
+    const int64_t kEpochDifference = 11644473600LL;  // seconds from 1601 to 1970
+    const uint64_t ticks =
+        (static_cast<uint64_t>(fileTime.dwHighDateTime) << 32) | fileTime.dwLowDateTime;
+    m_time = static_cast<time_t>(static_cast<int64_t>(ticks / 10000000) - kEpochDifference);
+}
+
+namespace {
+
+// The absolute form of a file name, as the class library keeps it for an open file; the
+// name itself when it has none.
+CString FullPathOf(LPCSTR name) {
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            GetFullPathNameA(name, static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        if (length == 0) {
+            return name;
+        }
+        if (length < buffer.size()) {
+            return CString(buffer.data(), length);
+        }
+        buffer.resize(length);
+    }
+}
+
+}  // namespace
 
 CFile::CFile() : m_hFile(hFileNull) {}
 
@@ -71,165 +105,135 @@ CFile::~CFile() { Abort(); }
 
 BOOL CFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
     Abort();
-    const std::string fullPath = file_faults::FullPath(fileName != nullptr ? fileName : "");
-    auto fail = [&](int cause, int osError) {
-        if (error != nullptr) {
-            *error = CFileException(cause, osError, fullPath.c_str());
-        }
-        return FALSE;
-    };
-    if (fileName == nullptr || fileName[0] == '\0') {
-        return fail(CFileException::badPath, ENOENT);
-    }
-    if (file_faults::Lookup(fullPath).open) {
-        return fail(CFileException::sharingViolation, EBUSY);
-    }
+    const LPCSTR name = fileName != nullptr ? fileName : "";
+    const CString fullPath = FullPathOf(name);
 
-    int flags = O_CLOEXEC | O_NONBLOCK;  // no blocking open of a FIFO that matched a name
+    DWORD access = GENERIC_READ;
     switch (openFlags & 0x3) {
         case modeWrite:
-            flags |= O_WRONLY;
+            access = GENERIC_WRITE;
             break;
         case modeReadWrite:
-            flags |= O_RDWR;
-            break;
-        default:
-            flags |= O_RDONLY;
+            access = GENERIC_READ | GENERIC_WRITE;
             break;
     }
+    DWORD share = 0;  // compatibility mode is exclusive
+    switch (openFlags & 0x70) {
+        case shareDenyWrite:
+            share = FILE_SHARE_READ;
+            break;
+        case shareDenyRead:
+            share = FILE_SHARE_WRITE;
+            break;
+        case shareDenyNone:
+            share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+            break;
+    }
+    SECURITY_ATTRIBUTES security = {sizeof security, nullptr, (openFlags & modeNoInherit) == 0};
+    DWORD disposition = OPEN_EXISTING;
     if (openFlags & modeCreate) {
-        flags |= O_CREAT;
-        if (!(openFlags & modeNoTruncate)) {
-            flags |= O_TRUNC;
+        disposition = (openFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
+    }
+    // CreateFileA opens ordinary files only, so a directory whose name matched a search
+    // pattern is refused as on Windows, and a FIFO never blocks.
+    const HANDLE handle =
+        CreateFileA(name, access, share, &security, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (error != nullptr) {
+            const LONG osError = static_cast<LONG>(GetLastError());
+            *error = CFileException(CFileException::OsErrorToException(osError), osError,
+                                    fullPath.c_str());
         }
+        return FALSE;
     }
-    const int fd = ::open(fileName, flags, 0666);
-    if (fd < 0) {
-        const int e = errno;
-        return fail(CFileException::OsErrorToException(e), e);
-    }
-    // As on Windows, only ordinary files open as files: a directory whose name matched a
-    // search pattern is refused like one there.
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(CFileException::accessDenied, EISDIR);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    m_hFile = static_cast<UINT>(fd);
+    m_hFile = handle;
     SetFilePath(fullPath.c_str());
     return TRUE;
 }
 
-void CFile::ThrowError(int cause, int osError) const {
+void CFile::ThrowError(int cause, LONG osError) const {
     throw new CFileException(cause, osError, m_strFileName.c_str());
+}
+
+void CFile::ThrowLastError() const {
+    const LONG osError = static_cast<LONG>(GetLastError());
+    ThrowError(CFileException::OsErrorToException(osError), osError);
 }
 
 UINT CFile::Read(void* buffer, UINT count) {
     if (m_hFile == hFileNull) {
-        ThrowError(CFileException::invalidFile, EBADF);
+        ThrowError(CFileException::invalidFile, ERROR_INVALID_HANDLE);
     }
     if (count == 0) {
         return 0;
     }
-    const file_faults::Armed armed = file_faults::Lookup(m_strFileName);
-    if (armed.read) {
-        const off_t position = ::lseek(static_cast<int>(m_hFile), 0, SEEK_CUR);
-        if (position >= 0 && static_cast<uint64_t>(position) + count > armed.readOffset) {
-            ThrowError(CFileException::hardIO, EIO);
-        }
+    DWORD read = 0;
+    if (!ReadFile(m_hFile, buffer, count, &read, nullptr)) {
+        ThrowLastError();
     }
-    char* out = static_cast<char*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(static_cast<int>(m_hFile), out + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int e = errno;
-            ThrowError(CFileException::OsErrorToException(e), e);
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<UINT>(n);
-    }
-    return done;
+    return read;
 }
 
 void CFile::Write(const void* buffer, UINT count) {
     if (m_hFile == hFileNull) {
-        ThrowError(CFileException::invalidFile, EBADF);
+        ThrowError(CFileException::invalidFile, ERROR_INVALID_HANDLE);
     }
-    const char* in = static_cast<const char*>(buffer);
-    UINT done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(static_cast<int>(m_hFile), in + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int e = errno;
-            ThrowError(CFileException::OsErrorToException(e), e);
-        }
-        if (n == 0) {
-            ThrowError(CFileException::diskFull, ENOSPC);
-        }
-        done += static_cast<UINT>(n);
+    if (count == 0) {
+        return;
+    }
+    DWORD written = 0;
+    if (!WriteFile(m_hFile, buffer, count, &written, nullptr)) {
+        ThrowLastError();
+    }
+    if (written != count) {
+        ThrowError(CFileException::diskFull, -1);
     }
 }
 
 LONG CFile::Seek(LONG offset, UINT from) {
     if (m_hFile == hFileNull) {
-        ThrowError(CFileException::invalidFile, EBADF);
+        ThrowError(CFileException::invalidFile, ERROR_INVALID_HANDLE);
     }
-    int whence;
-    switch (from) {
-        case begin:
-            whence = SEEK_SET;
-            break;
-        case current:
-            whence = SEEK_CUR;
-            break;
-        case end:
-            whence = SEEK_END;
-            break;
-        default:
-            ThrowError(CFileException::badSeek, EINVAL);
+    if (from > end) {
+        ThrowError(CFileException::badSeek, ERROR_INVALID_PARAMETER);
     }
-    if (file_faults::Lookup(m_strFileName).seek) {
-        ThrowError(CFileException::badSeek, EIO);
+    // With the high part, a position past 4 GiB is reached as the file has it; the caller
+    // gets its low 32 bits.
+    LONG high = offset < 0 ? -1 : 0;
+    const DWORD low = SetFilePointer(m_hFile, offset, &high, from);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) {
+        ThrowLastError();
     }
-    const off_t position = ::lseek(static_cast<int>(m_hFile), offset, whence);
-    if (position < 0) {
-        ThrowError(CFileException::badSeek, errno);
-    }
-    return static_cast<LONG>(position);
+    return static_cast<LONG>(low);
 }
 
 DWORD CFile::GetPosition() const {
     if (m_hFile == hFileNull) {
-        ThrowError(CFileException::invalidFile, EBADF);
+        ThrowError(CFileException::invalidFile, ERROR_INVALID_HANDLE);
     }
-    const off_t position = ::lseek(static_cast<int>(m_hFile), 0, SEEK_CUR);
-    if (position < 0) {
-        ThrowError(CFileException::badSeek, errno);
+    LONG high = 0;
+    const DWORD low = SetFilePointer(m_hFile, 0, &high, FILE_CURRENT);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS) {
+        ThrowLastError();
     }
-    return static_cast<DWORD>(position);
+    return low;
 }
 
 DWORD CFile::GetLength() const {
-    struct stat st;
-    if (m_hFile == hFileNull || ::fstat(static_cast<int>(m_hFile), &st) != 0) {
-        ThrowError(CFileException::invalidFile, m_hFile == hFileNull ? EBADF : errno);
+    if (m_hFile == hFileNull) {
+        ThrowError(CFileException::invalidFile, ERROR_INVALID_HANDLE);
     }
-    return static_cast<DWORD>(st.st_size);
+    DWORD high = 0;
+    const DWORD low = GetFileSize(m_hFile, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
+        ThrowLastError();
+    }
+    return low;
 }
 
 void CFile::Flush() {
-    if (m_hFile != hFileNull && ::fsync(static_cast<int>(m_hFile)) != 0) {
-        ThrowError(CFileException::OsErrorToException(errno), errno);
+    if (m_hFile != hFileNull && !FlushFileBuffers(m_hFile)) {
+        ThrowLastError();
     }
 }
 
@@ -237,31 +241,33 @@ void CFile::Close() {
     if (m_hFile == hFileNull) {
         return;
     }
-    const int fd = static_cast<int>(m_hFile);
+    const HANDLE handle = m_hFile;
     m_hFile = hFileNull;
-    if (::close(fd) != 0 && errno != EINTR) {
-        ThrowError(CFileException::OsErrorToException(errno), errno);
+    if (!CloseHandle(handle)) {
+        ThrowLastError();
     }
 }
 
 void CFile::Abort() {
     if (m_hFile != hFileNull) {
-        ::close(static_cast<int>(m_hFile));
+        CloseHandle(m_hFile);
         m_hFile = hFileNull;
     }
 }
 
 BOOL CFile::GetStatus(CFileStatus& status) const {
-    struct stat st;
-    if (m_hFile == hFileNull || file_faults::Lookup(m_strFileName).status ||
-        ::fstat(static_cast<int>(m_hFile), &st) != 0) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (m_hFile == hFileNull || !GetFileInformationByHandle(m_hFile, &info)) {
         return FALSE;
     }
-    status.m_ctime = CTime(st.st_ctime);
-    status.m_mtime = CTime(st.st_mtime);
-    status.m_atime = CTime(st.st_atime);
-    status.m_size = static_cast<LONG>(static_cast<uint32_t>(st.st_size));
-    status.m_attribute = (st.st_mode & 0222) == 0 ? readOnly : normal;
+    status.m_ctime = CTime(info.ftCreationTime);
+    status.m_mtime = CTime(info.ftLastWriteTime);
+    status.m_atime = CTime(info.ftLastAccessTime);
+    status.m_size = static_cast<LONG>(info.nFileSizeLow);
+    // FILE_ATTRIBUTE_NORMAL stands alone for a file without attributes: `normal` here.
+    status.m_attribute = info.dwFileAttributes == FILE_ATTRIBUTE_NORMAL
+                             ? static_cast<BYTE>(normal)
+                             : static_cast<BYTE>(info.dwFileAttributes);
     status._m_padding = 0;
     std::memset(status.m_szFullName, 0, sizeof status.m_szFullName);
     m_strFileName.copy(status.m_szFullName, sizeof status.m_szFullName - 1);

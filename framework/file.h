@@ -1,16 +1,17 @@
-// The class library's binary file: open, read, write, seek and status of an ordinary file.
-// As in the class library, a failed read, write or seek throws a CFileException allocated
-// with `new`; the catcher takes it by pointer and releases it with Delete():
+// The class library's binary file: open, read, write, seek and status of an ordinary file,
+// through the Windows file services (CreateFileA, ReadFile, SetFilePointer, ...). As in the
+// class library, a failed read, write or seek throws a CFileException allocated with `new`;
+// the catcher takes it by pointer and releases it with Delete():
 //
 //     try { file.Read(buffer, size); } catch (CFileException* e) { e->Delete(); ... }
 //
-// Sharing flags are accepted for compatibility; the POSIX file system does not enforce them.
+// Sharing flags are passed on to CreateFileA, which accepts them and does not enforce them.
 #pragma once
 
 #include <ctime>
 
 #include "framework/afxstr.h"
-#include "winapi/windef.h"
+#include "winapi/winbase.h"
 
 // Base of the class library's exceptions.
 class CException {
@@ -45,12 +46,12 @@ class CFileException : public CException {
 
     explicit CFileException(int cause = none, LONG osError = -1, LPCSTR fileName = nullptr);
 
-    // The cause that an operating-system error number (errno) stands for.
+    // The cause that a Win32 error (GetLastError()) stands for, as the class library maps it.
     static int OsErrorToException(LONG osError);
     static void ThrowOsError(LONG osError, LPCSTR fileName = nullptr);
 
     int m_cause;
-    LONG m_lOsError;  // errno of the failed call, -1 when there was none
+    LONG m_lOsError;  // the Win32 error of the failed call, -1 when there was none
     CString m_strFileName;
 };
 
@@ -59,6 +60,7 @@ class CTime {
   public:
     CTime() = default;
     explicit CTime(time_t time) : m_time(time) {}
+    explicit CTime(const FILETIME& fileTime);
     time_t GetTime() const { return m_time; }
     bool operator==(const CTime& other) const { return m_time == other.m_time; }
     bool operator!=(const CTime& other) const { return m_time != other.m_time; }
@@ -104,7 +106,7 @@ class CFile {
         archive = 0x20,
     };
     enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
-    static constexpr UINT hFileNull = static_cast<UINT>(-1);
+    static inline const HANDLE hFileNull = INVALID_HANDLE_VALUE;
 
     CFile();
     // Opens at once; throws a CFileException* when the file does not open.
@@ -140,11 +142,12 @@ class CFile {
     virtual CString GetFilePath() const;  // the full path
     virtual void SetFilePath(LPCSTR newName);
 
-    UINT m_hFile;  // the POSIX file descriptor, or hFileNull
+    HANDLE m_hFile;  // the handle CreateFileA gave, or hFileNull
 
   protected:
     CString m_strFileName;
 
   private:
-    [[noreturn]] void ThrowError(int cause, int osError) const;
+    [[noreturn]] void ThrowError(int cause, LONG osError) const;
+    [[noreturn]] void ThrowLastError() const;
 };

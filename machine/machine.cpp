@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace machine {
 
@@ -15,6 +17,12 @@ bool Clock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>&
         return true;
     }
     return cv.wait_for(lock, std::chrono::milliseconds(ms), ready);
+}
+
+std::string FullPath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,16 @@ class Device {
     virtual DWORD IoControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
                             DWORD& returned) = 0;
     virtual DWORD Flush() { return ERROR_SUCCESS; }
+};
+
+// Faults armed on one ordinary file: what the file services make fail for it, as a disk with
+// a bad sector or another program holding the file would.
+struct FileFaults {
+    bool open = false;    // CreateFileA fails as for a file that another program holds
+    bool status = false;  // its information (size, times, attributes) cannot be read
+    bool seek = false;    // every move of the file pointer fails
+    // Reads that would reach the byte at this offset, or any later one, fail.
+    std::optional<uint64_t> readFailsFrom;
 };
 
 // A loaded module (only the ASPI module is ever loaded by the program).
@@ -85,6 +96,11 @@ class Machine {
     // whether a wait fails (WAIT_FAILED). Each call counts as one occurrence.
     virtual DWORD CreateEventError() { return ERROR_SUCCESS; }
     virtual bool WaitFails() { return false; }
+    // Injected faults of an ordinary file, by its full path (FullPath).
+    virtual FileFaults FileFaultsFor(const std::string& fullPath) {
+        (void)fullPath;
+        return FileFaults();
+    }
 
     // The process token's shutdown privilege, once AdjustTokenPrivileges has enabled it.
     bool ShutdownPrivilegeEnabled() const { return m_shutdownEnabled; }
@@ -93,6 +109,11 @@ class Machine {
   private:
     std::atomic<bool> m_shutdownEnabled{false};
 };
+
+// The name by which the file services and the machine know an ordinary file: the path made
+// absolute from the current directory, "." and ".." resolved by name (links are not
+// followed), as GetFullPathNameA gives it; the path itself when that fails.
+std::string FullPath(const std::string& path);
 
 // The machine that answers now. Calling it before a machine was installed ends the process:
 // the program's entry installs one first (machine/choice), tests install their own.

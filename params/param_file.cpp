@@ -59,7 +59,8 @@ bool HasNameClash(const CDriveParamList& list) {
 
 bool FlushToDisk(const CString& path) {
     CFile file;
-    if (!file.Open(path.c_str(), CFile::modeRead)) {
+    // Windows flushes a file only through a handle that may write; this one truncates nothing.
+    if (!file.Open(path.c_str(), CFile::modeWrite)) {
         return false;
     }
     try {

@@ -1,5 +1,6 @@
 // A simulated machine as a person writes it down: platform, clock, SCSI ports, drives, drive
-// letters, MS-DOS device names, the ASPI module and its host adapters, and injected faults.
+// letters, MS-DOS device names, the ASPI module and its host adapters, and injected faults
+// (also on ordinary files).
 // The text format is described in docs/machine-description.md.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/machine.h"
 #include "winapi/windef.h"
 
 namespace machine::sim {
@@ -139,6 +141,13 @@ struct AspiSpec {
     std::string path = "C:\\WINDOWS\\SYSTEM\\WNASPI32.DLL";
 };
 
+// Faults of one ordinary file of the real file system.
+struct FileSpec {
+    std::string path;  // its full path (machine::FullPath)
+    int line = 0;
+    FileFaults faults;
+};
+
 struct MachineFault {
     Occurrence when;
     DWORD error = ERROR_NOT_ENOUGH_MEMORY;
@@ -161,6 +170,7 @@ struct Description {
     std::vector<DosNameSpec> dosNames;
     AspiSpec aspi;
     std::vector<AdapterSpec> adapters;
+    std::vector<FileSpec> files;
     std::string baseDir;  // relative file names are taken from here
 };
 

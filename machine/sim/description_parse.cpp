@@ -28,7 +28,7 @@ class Parser {
     }
 
   private:
-    enum class Kind { None, Machine, Drive, Port, Letter, DosDevice, Aspi, Adapter };
+    enum class Kind { None, Machine, Drive, Port, Letter, DosDevice, Aspi, Adapter, File };
 
     bool Fail(const std::string& why) {
         m_error = "line " + std::to_string(m_line) + ": " + why;
@@ -40,6 +40,7 @@ class Parser {
         std::vector<std::string> words = Words(line.substr(1, line.size() - 2));
         if (words.empty()) return Fail("empty section header");
         const std::string kind = Lower(words[0]);
+        if (kind == "file") return FileSection(Trim(line.substr(1, line.size() - 2)));
         const std::string arg = words.size() > 1 ? words[1] : std::string();
         if (words.size() > 2) return Fail("too many words in section header");
         auto needArg = [&](const char* what) {
@@ -135,6 +136,8 @@ class Parser {
                 return AspiKey(key, value);
             case Kind::Adapter:
                 return AdapterKey(m_d.adapters.back(), key, value);
+            case Kind::File:
+                return FileKey(m_d.files.back(), key, value);
         }
         return false;
     }
@@ -321,8 +324,7 @@ class Parser {
         }
         if (key == "flash-file") {
             if (value.empty()) return Fail("flash-file: a path is needed");
-            s.flashFile =
-                value[0] == '/' || m_d.baseDir.empty() ? value : m_d.baseDir + "/" + value;
+            s.flashFile = FromBaseDir(value);
             return true;
         }
         static const char* const kPhaseKeys[] = {"checking-ms", "erasing-ms", "writing-ms",
@@ -611,6 +613,49 @@ class Parser {
             return true;
         }
         return Unknown(key, "adapter");
+    }
+
+    // A relative file name is taken from the description's folder.
+    std::string FromBaseDir(const std::string& path) const {
+        return path[0] == '/' || m_d.baseDir.empty() ? path : m_d.baseDir + "/" + path;
+    }
+
+    // "[file PATH]": the path is the rest of the header, so it may hold blanks.
+    bool FileSection(const std::string& header) {
+        const size_t blank = header.find_first_of(" \t");
+        const std::string path = blank == std::string::npos ? "" : Trim(header.substr(blank));
+        if (path.empty()) return Fail("[file] needs a path");
+        const std::string full = FullPath(FromBaseDir(path));
+        for (const FileSpec& other : m_d.files)
+            if (other.path == full) return Fail("file '" + path + "' is described twice");
+        m_kind = Kind::File;
+        m_d.files.emplace_back();
+        m_d.files.back().path = full;
+        m_d.files.back().line = m_line;
+        return true;
+    }
+
+    bool FileKey(FileSpec& f, const std::string& key, const std::string& value) {
+        if (key != "fault") return Unknown(key, "file");
+        std::vector<std::string> w = Words(value);
+        const std::string what = w.empty() ? std::string() : Lower(w[0]);
+        if (what == "read-at") {
+            uint64_t offset;
+            if (w.size() != 2 || !ParseNumber(w[1], offset))
+                return Fail("fault: read-at needs an offset, a number");
+            f.faults.readFailsFrom = offset;
+            return true;
+        }
+        bool* fault = what == "open"     ? &f.faults.open
+                      : what == "status" ? &f.faults.status
+                      : what == "seek"   ? &f.faults.seek
+                                         : nullptr;
+        if (fault == nullptr)
+            return Fail("fault: open, status, seek or read-at OFFSET, not '" +
+                        (w.empty() ? std::string() : w[0]) + "'");
+        if (w.size() != 1) return Fail("fault: " + what + " takes nothing more");
+        *fault = true;
+        return true;
     }
 
     // Checks that need the whole text: references between sections.

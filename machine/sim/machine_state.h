@@ -2,6 +2,7 @@
 // Opened devices and the ASPI module keep it alive, so they outlive a replaced machine safely.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +30,7 @@ struct MachineState {
     std::vector<int> waitCounts;
     std::weak_ptr<Module> aspiModule;  // loaded now (a real module goes when freed)
     std::vector<AspiRecord> aspiRecords;
+    std::map<std::string, FileFaults> fileFaults;  // by full path
 
     std::shared_ptr<Drive> DriveNamed(const std::string& name) const;
     // The drive at a port address, or null.

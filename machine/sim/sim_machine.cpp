@@ -95,6 +95,7 @@ std::unique_ptr<SimMachine> SimMachine::FromText(const std::string& text, std::s
     }
     state->createEventFaults = state->desc.createEventFaults;
     state->waitFaults = state->desc.waitFaults;
+    for (const FileSpec& file : state->desc.files) state->fileFaults[file.path] = file.faults;
     return std::make_unique<SimMachine>(std::move(state));
 }
 
@@ -282,6 +283,32 @@ void SimMachine::FailCreateEvent(Occurrence when, DWORD error) {
 void SimMachine::FailWait(Occurrence when) {
     std::lock_guard<std::mutex> hold(m_state->lock);
     m_state->waitFaults.push_back({when, 0});
+}
+
+FileFaults SimMachine::FileFaultsFor(const std::string& fullPath) {
+    std::lock_guard<std::mutex> hold(m_state->lock);
+    auto it = m_state->fileFaults.find(fullPath);
+    return it == m_state->fileFaults.end() ? FileFaults() : it->second;
+}
+
+void SimMachine::FailFileOpen(const std::string& path) {
+    std::lock_guard<std::mutex> hold(m_state->lock);
+    m_state->fileFaults[FullPath(path)].open = true;
+}
+
+void SimMachine::FailFileStatus(const std::string& path) {
+    std::lock_guard<std::mutex> hold(m_state->lock);
+    m_state->fileFaults[FullPath(path)].status = true;
+}
+
+void SimMachine::FailFileSeek(const std::string& path) {
+    std::lock_guard<std::mutex> hold(m_state->lock);
+    m_state->fileFaults[FullPath(path)].seek = true;
+}
+
+void SimMachine::FailFileReadAt(const std::string& path, uint64_t offset) {
+    std::lock_guard<std::mutex> hold(m_state->lock);
+    m_state->fileFaults[FullPath(path)].readFailsFrom = offset;
 }
 
 void SimMachine::AdvanceClock(uint64_t ms) {

@@ -61,6 +61,7 @@ class SimMachine : public Machine {
     bool PowerOff(UINT flags) override;
     DWORD CreateEventError() override;
     bool WaitFails() override;
+    FileFaults FileFaultsFor(const std::string& fullPath) override;
 
     // For tests.
     const Description& description() const;
@@ -76,6 +77,12 @@ class SimMachine : public Machine {
     std::shared_ptr<Module> LoadedAspiModule();
     void FailCreateEvent(Occurrence when, DWORD error = ERROR_NOT_ENOUGH_MEMORY);
     void FailWait(Occurrence when);
+    // Faults of an ordinary file, added to those of its [file] section; a relative path is
+    // taken from the current directory.
+    void FailFileOpen(const std::string& path);
+    void FailFileStatus(const std::string& path);
+    void FailFileSeek(const std::string& path);
+    void FailFileReadAt(const std::string& path, uint64_t offset);
     // Advances a virtual clock (no effect on a real one).
     void AdvanceClock(uint64_t ms);
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "catalog/image_file.h"
-#include "framework/file_faults.h"
 #include "tests/support/text_files.h"
 #include "winapi/impl/handle_table.h"
 
@@ -56,7 +55,7 @@ class ImageCatalog : public ::testing::Test {
     }
 
     testsupport::TempDir m_dir;
-    file_faults::Scope m_faults;
+    testsupport::SimMachineScope m_machine{""};
 };
 
 TEST_F(ImageCatalog, ReadsTheFieldsOfAValidBlock) {
@@ -157,7 +156,7 @@ TEST_F(ImageCatalog, ListsOnlyReadableFilesNamedBinInAnyCase) {
     WriteText(m_dir.File("e.img"), kGood);
     WriteText(m_dir.File("locked.bin"), kGood);
     std::filesystem::create_directory(m_dir.File("folder.bin"));
-    file_faults::FailOpen(m_dir.File("locked.bin"));
+    m_machine->FailFileOpen(m_dir.File("locked.bin"));
     EXPECT_EQ(FileNames(Scan()), (std::vector<std::string>{"a.bin", "B.BIN", "c.Bin"}));
 }
 
@@ -172,7 +171,7 @@ TEST_F(ImageCatalog, EmptyOrMissingFolderGivesAnEmptyList) {
 TEST_F(ImageCatalog, ReadErrorReachesTheCallerAndLeavesNothingOpen) {
     WriteText(m_dir.File("a.bin"), kGood);
     WriteText(m_dir.File("b.bin"), Image(0x30000, {{0x8000, kGood}}));
-    file_faults::FailReadAt(m_dir.File("b.bin"), 0x8000);
+    m_machine->FailFileReadAt(m_dir.File("b.bin"), 0x8000);
     const size_t handles = winapi::HandleTable::Count();
     CImageFile catalog;
     CImageEntryList list;

@@ -53,6 +53,7 @@ TEST(BuiltinDriveTable, FileEntriesComeFirstAndWin) {
 
 TEST(BuiltinDriveTable, EmptyModelNameInTheFileHidesEveryBuiltInRow) {
     testsupport::TempDir dir;
+    testsupport::SimMachineScope program(ProgramAt(dir.File("cdrwupdate")));
     CParamFile file(dir.File("params.ini"));
     DriveParam any;
     any.productName = "Any";
@@ -60,7 +61,6 @@ TEST(BuiltinDriveTable, EmptyModelNameInTheFileHidesEveryBuiltInRow) {
     ASSERT_TRUE(file.Save({any}));
     CDriveParamList loaded;
     file.Load(loaded);
-    testsupport::SimMachineScope program(ProgramAt(dir.File("cdrwupdate")));
     CDriveController controller(VER_PLATFORM_WIN32_NT, nullptr, &loaded);
     DriveParam match;
     ASSERT_EQ(controller.FindDriveParam(Inquiry("CD-R/RW KP2140A").data(), match), 1);

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "framework/file_faults.h"
 #include "tests/engine/engine_support.h"
 
 namespace {
@@ -101,12 +100,11 @@ TEST(TransferImageTest, TypeCodeCheckComparesTheFirstSixBytes) {
 }
 
 TEST(TransferImageTest, WithoutCheckTheDriveIsNotAskedAndTheFileNotSeeked) {
-    file_faults::Scope faults;
     UpdateRig rig(kMachine, 2, enginetest::CdRomEntry(0));
     rig.controller.SelectDrive(rig.controller.m_drives.front());
     const std::vector<uint8_t> image = MakeImage(0x8000, "OTHER1");
     const std::string path = rig.Image(image);
-    file_faults::FailSeek(path);
+    rig.sim->FailFileSeek(path);
 
     EXPECT_EQ(rig.controller.TransferImage(4, path.c_str(), 0), 0);
     EXPECT_EQ(enginetest::Opcodes(rig.Drive()->Log()), (std::vector<std::string>{"E2", "E2"}));

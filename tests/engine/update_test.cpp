@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "engine/update_event.h"
-#include "framework/file_faults.h"
 #include "tests/engine/engine_support.h"
 
 namespace {
@@ -110,7 +109,7 @@ TEST(UpdateTest, EachFailureEndsTheRunWithItsResultAndLeavesWriteMode) {
          "",
          [](UpdateRig& rig) {
              const std::string path = GoodImage(rig);
-             file_faults::FailStatus(path);
+             rig.sim->FailFileStatus(path);
              return path;
          },
          3,
@@ -129,7 +128,7 @@ TEST(UpdateTest, EachFailureEndsTheRunWithItsResultAndLeavesWriteMode) {
          "",
          [](UpdateRig& rig) {
              const std::string path = GoodImage(rig);
-             file_faults::FailReadAt(path, 4);
+             rig.sim->FailFileReadAt(path, 4);
              return path;
          },
          13,
@@ -138,7 +137,7 @@ TEST(UpdateTest, EachFailureEndsTheRunWithItsResultAndLeavesWriteMode) {
          "",
          [](UpdateRig& rig) {
              const std::string path = GoodImage(rig);
-             file_faults::FailReadAt(path, 20000);
+             rig.sim->FailFileReadAt(path, 20000);
              return path;
          },
          13,
@@ -168,7 +167,6 @@ TEST(UpdateTest, EachFailureEndsTheRunWithItsResultAndLeavesWriteMode) {
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        file_faults::Scope faults;
         UpdateRig rig(NtMachine(c.driveFaults), 2, enginetest::CdRomEntry(0));
         const std::vector<uint8_t> flashBefore = rig.Drive()->Flash();
         const std::string path = c.image(rig);

@@ -11,10 +11,11 @@
 #include <string>
 
 #include "framework/file.h"
-#include "framework/file_faults.h"
+#include "tests/support/sim_fixture.h"
 
 namespace {
 
+// CFile over the Windows file services, on a simulated machine that may arm faults on files.
 class FileTest : public ::testing::Test {
   protected:
     FileTest() {
@@ -48,7 +49,7 @@ class FileTest : public ::testing::Test {
 
     std::string m_dir;
     std::string m_oldDir;
-    file_faults::Scope m_faults;
+    testsupport::SimMachineScope m_machine{""};
 };
 
 // Runs `action` and returns the cause of the CFileException it throws (-1 when none).
@@ -113,13 +114,16 @@ TEST_F(FileTest, OpenFailuresNameTheirCause) {
     struct Case {
         std::string path;
         int cause;
+        LONG osError;  // what GetLastError() said
     };
     const Case cases[] = {
-        {Path("missing.bin"), CFileException::fileNotFound},
-        {Path("folder.bin"), CFileException::accessDenied},
-        {Path("pipe.bin"), CFileException::accessDenied},  // refused, never waited on
-        {Path("plain/below"), CFileException::badPath},
-        {"", CFileException::badPath},
+        {Path("missing.bin"), CFileException::fileNotFound, ERROR_FILE_NOT_FOUND},
+        {Path("folder.bin"), CFileException::accessDenied, ERROR_ACCESS_DENIED},
+        // Refused, never waited on.
+        {Path("pipe.bin"), CFileException::accessDenied, ERROR_ACCESS_DENIED},
+        {Path("plain/below"), CFileException::badPath, ERROR_PATH_NOT_FOUND},
+        {Path("none/fw.bin"), CFileException::badPath, ERROR_PATH_NOT_FOUND},
+        {"", CFileException::badPath, ERROR_PATH_NOT_FOUND},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -127,6 +131,7 @@ TEST_F(FileTest, OpenFailuresNameTheirCause) {
         CFileException error;
         EXPECT_FALSE(file.Open(c.path.c_str(), CFile::modeRead, &error));
         EXPECT_EQ(error.m_cause, c.cause);
+        EXPECT_EQ(error.m_lOsError, c.osError);
         EXPECT_EQ(file.m_hFile, CFile::hFileNull);
     }
     EXPECT_EQ(CauseOf([&] { CFile file(Path("missing.bin").c_str(), CFile::modeRead); }),
@@ -146,8 +151,13 @@ TEST_F(FileTest, StatusGivesSizeTimeAndFullPath) {
     EXPECT_EQ(status.m_size, 3000);
     EXPECT_EQ(status.m_mtime.GetTime(), 1000000000);
     EXPECT_STREQ(status.m_szFullName, path.c_str());
+    EXPECT_EQ(status.m_attribute, CFile::normal);
     EXPECT_EQ(file.GetFilePath(), path);
     EXPECT_EQ(file.GetFileName(), "status.bin");
+
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    ASSERT_TRUE(file.GetStatus(status));
+    EXPECT_EQ(status.m_attribute, CFile::readOnly);
 }
 
 TEST_F(FileTest, StatusSizeIsTheLowThirtyTwoBitsSigned) {
@@ -171,6 +181,27 @@ TEST_F(FileTest, StatusSizeIsTheLowThirtyTwoBitsSigned) {
     }
 }
 
+// Positions and lengths are 32-bit: past 4 GiB the file class gives their low 32 bits, while
+// the file itself is read where it really is.
+TEST_F(FileTest, PositionsPastFourGibibytesAreTheirLowThirtyTwoBits) {
+    const std::string path = Make("huge.bin", "");
+    ASSERT_EQ(::truncate(path.c_str(), 0x100000010LL), 0);  // sparse: no disk space taken
+    {
+        std::fstream tail(path, std::ios::in | std::ios::out | std::ios::binary);
+        tail.seekp(0x100000008LL);
+        tail << "end";
+    }
+    CFile file(path.c_str(), CFile::modeRead);
+    EXPECT_EQ(file.GetLength(), 0x10u);
+    EXPECT_EQ(file.SeekToEnd(), 0x10u);
+    EXPECT_EQ(file.Seek(-8, CFile::current), 0x8);
+    char buffer[3] = {};
+    EXPECT_EQ(file.Read(buffer, 3), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "end");
+    EXPECT_EQ(file.Seek(-0x20, CFile::end), static_cast<LONG>(0xFFFFFFF0u));
+    EXPECT_EQ(file.GetPosition(), 0xFFFFFFF0u);
+}
+
 TEST_F(FileTest, WritesCreateTruncateOrKeep) {
     const std::string path = Path("out.bin");
     {
@@ -191,7 +222,7 @@ TEST_F(FileTest, WritesCreateTruncateOrKeep) {
     }
     EXPECT_EQ(Slurp(path), "z");
     CFile reader(path.c_str(), CFile::modeRead);
-    EXPECT_NE(CauseOf([&] { reader.Write("x", 1); }), -1);
+    EXPECT_EQ(CauseOf([&] { reader.Write("x", 1); }), CFileException::accessDenied);
 }
 
 TEST_F(FileTest, ClosedFileThrowsInsteadOfReading) {
@@ -205,7 +236,7 @@ TEST_F(FileTest, ClosedFileThrowsInsteadOfReading) {
 
 TEST_F(FileTest, ArmedReadFaultFailsOnlyReadsThatReachItsOffset) {
     const std::string path = Make("bad.bin", std::string(100, 'x'));
-    file_faults::FailReadAt(path, 50);
+    m_machine->FailFileReadAt(path, 50);
     CFile file(path.c_str(), CFile::modeRead);
     char buffer[100];
     struct Case {
@@ -230,21 +261,24 @@ TEST_F(FileTest, ArmedReadFaultFailsOnlyReadsThatReachItsOffset) {
 TEST_F(FileTest, ArmedFaultsNameTheFileHoweverItIsSpelled) {
     const std::string path = Make("locked.bin", "x");
     EnterDir();
-    file_faults::FailOpen("./locked.bin");
-    CFile file;
-    CFileException error;
-    EXPECT_FALSE(file.Open(path.c_str(), CFile::modeRead, &error));
-    EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
-
-    file_faults::Clear();
-    EXPECT_TRUE(file.Open(path.c_str(), CFile::modeRead));
+    std::filesystem::create_directory(Path("sub"));
+    m_machine->FailFileOpen("./locked.bin");
+    for (const std::string& name :
+         {path, std::string("locked.bin"), std::string("sub/../locked.bin")}) {
+        SCOPED_TRACE(name);
+        CFile file;
+        CFileException error;
+        EXPECT_FALSE(file.Open(name.c_str(), CFile::modeRead, &error));
+        EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+        EXPECT_EQ(error.m_lOsError, ERROR_SHARING_VIOLATION);
+    }
 }
 
+// Paths in a description's [file] sections are taken from the description's folder.
 TEST_F(FileTest, ArmedStatusAndSeekFaults) {
     const std::string path = Make("odd.bin", "0123");
     const std::string other = Make("fine.bin", "0123");
-    file_faults::FailStatus(path);
-    file_faults::FailSeek(path);
+    testsupport::SimMachineScope described("[file odd.bin]\nfault = status\nfault = seek\n", m_dir);
     CFile file(path.c_str(), CFile::modeRead);
     CFileStatus status;
     EXPECT_FALSE(file.GetStatus(status));
@@ -257,11 +291,12 @@ TEST_F(FileTest, ArmedStatusAndSeekFaults) {
     EXPECT_EQ(fine.Seek(2, CFile::begin), 2);
 }
 
-TEST_F(FileTest, ScopeDisarmsEverything) {
+// Faults belong to the machine that armed them: when it goes, they go.
+TEST_F(FileTest, FaultsGoWithTheirMachine) {
     const std::string path = Make("once.bin", "0123");
     {
-        file_faults::Scope scope;
-        file_faults::FailReadAt(path, 0);
+        testsupport::SimMachineScope faulty("");
+        faulty->FailFileReadAt(path, 0);
         CFile file(path.c_str(), CFile::modeRead);
         char c;
         EXPECT_EQ(CauseOf([&] { file.Read(&c, 1); }), CFileException::hardIO);

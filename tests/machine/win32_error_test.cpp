@@ -30,8 +30,19 @@ TEST(Win32ErrorFromErrno, EachErrnoHasItsWin32Error) {
         {ENOTTY, ERROR_INVALID_PARAMETER},
         {ETIMEDOUT, ERROR_SEM_TIMEOUT},
         {EIO, ERROR_IO_DEVICE},
+        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+        {ELOOP, ERROR_BAD_PATHNAME},
+        {ETXTBSY, ERROR_SHARING_VIOLATION},
+        {ENOLCK, ERROR_LOCK_VIOLATION},
+        {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+        {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
+        {EBADF, ERROR_INVALID_HANDLE},
+        {ESPIPE, ERROR_SEEK_ON_DEVICE},
+        {ENOSPC, ERROR_DISK_FULL},
+        {EDQUOT, ERROR_DISK_FULL},
+        {EFBIG, ERROR_DISK_FULL},
         // Anything else is a failure Windows does not name.
-        {ENOSPC, ERROR_GEN_FAILURE},
+        {EAGAIN, ERROR_GEN_FAILURE},
         {0, ERROR_GEN_FAILURE},
     };
     for (const auto& c : cases) EXPECT_EQ(machine::Win32ErrorFromErrno(c.err), c.error) << c.err;

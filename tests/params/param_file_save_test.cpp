@@ -45,6 +45,7 @@ class ParamFileSave : public ::testing::Test {
     }
 
     testsupport::TempDir m_dir;
+    testsupport::SimMachineScope m_machine{""};  // saving flushes through the file services
 };
 
 TEST_F(ParamFileSave, WritesEachEntryAsFiveLines) {

@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "framework/file_faults.h"
 #include "tests/support/updater_rig.h"
 
 namespace apptest {
@@ -26,8 +25,9 @@ std::vector<uint8_t> ImageWithOtherTypeCodeAtOffset4() {
 
 struct FailureCase {
     const char* what;
-    std::string driveLines;                       // faults of the drive
-    std::function<void(const std::string&)> arm;  // file faults, given the image's path
+    std::string driveLines;  // faults of the drive
+    // Faults of the image file, armed on the machine once the window is up.
+    std::function<void(machine::sim::SimMachine&, const std::string&)> arm;
     UINT status;
     bool enteredWriteMode;
 };
@@ -50,20 +50,22 @@ TEST(FailedUpdate, EachFailureShowsItsText) {
         // Discovery read the type code once already.
         {"type code unreadable", "fault = command E3 sense 4/44/00 nth 2\n", nullptr,
          IDS_RESULT_READ_FAILED, true},
-        {"image cannot be opened", "", [](const std::string& path) { file_faults::FailOpen(path); },
+        {"image cannot be opened", "",
+         [](machine::sim::SimMachine& sim, const std::string& path) { sim.FailFileOpen(path); },
          IDS_RESULT_OPEN_FAILED, true},
         {"image unreadable", "",
-         [](const std::string& path) { file_faults::FailReadAt(path, 0x8000); },
+         [](machine::sim::SimMachine& sim, const std::string& path) {
+             sim.FailFileReadAt(path, 0x8000);
+         },
          IDS_RESULT_FILE_READ_FAILED, true},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
-        file_faults::Scope faults;
         World world;
         const std::string image = world.AddImage({"fw.bin"});
         UpdaterRig rig(world, World::Drive("cd", 0, 2, 0, "ABC123", kPhases + c.driveLines));
         ASSERT_TRUE(rig.Idle());
-        if (c.arm) c.arm(image);
+        if (c.arm) c.arm(rig.machine.sim(), image);
         auto drive = rig.machine.drive("cd");
         drive->ClearLog();
 

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "engine/drive_controller.h"
-#include "framework/file_faults.h"
 #include "tests/support/updater_rig.h"
 
 namespace {
@@ -86,10 +85,9 @@ TEST(StartupFailure, NoSupportedDrive) {
 // A file error while the images are listed is reported by the class library; the rest of
 // the initialisation does not run, so no drive is listed and nothing can be started.
 TEST(StartupFailure, ImageThatCannotBeRead) {
-    file_faults::Scope faults;
     World world;
-    file_faults::FailSeek(world.AddImage({"fw.bin"}));
-    UpdaterRig rig(world, World::Drive("cd", 0, 2, 0));
+    const std::string image = world.AddImage({"fw.bin"});
+    UpdaterRig rig(world, World::Drive("cd", 0, 2, 0) + "[file " + image + "]\nfault = seek\n");
     ASSERT_TRUE(rig.user.BoxOpen());
     rig.user.Answer(rig.user.Box().controls.front()->id);
     ASSERT_TRUE(rig.Idle());

@@ -40,6 +40,9 @@ class ForwardingMachine : public machine::Machine {
     bool PowerOff(UINT flags) override { return m_inner->PowerOff(flags); }
     DWORD CreateEventError() override { return m_inner->CreateEventError(); }
     bool WaitFails() override { return m_inner->WaitFails(); }
+    machine::FileFaults FileFaultsFor(const std::string& fullPath) override {
+        return m_inner->FileFaultsFor(fullPath);
+    }
 
   protected:
     std::unique_ptr<machine::sim::SimMachine> m_inner;

@@ -1,5 +1,6 @@
 // CreateFileA on ordinary paths (the real file system) and on device paths (the machine).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/sim_fixture.h"
 #include "winapi/windows.h"
@@ -11,9 +12,12 @@ HANDLE Create(const std::string& path, DWORD access, DWORD disposition) {
 }
 
 TEST(Files, OrdinaryPathsFollowTheCreationDisposition) {
+    testsupport::SimMachineScope sim("");  // asked for faults of each file
     testsupport::TempDir dir;
     std::string existing = dir.Write("there.bin", "data");
     std::string missing = dir.File("missing.bin");
+    std::string fifo = dir.File("pipe.bin");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string path;
         DWORD access, disposition;
@@ -27,13 +31,23 @@ TEST(Files, OrdinaryPathsFollowTheCreationDisposition) {
         {dir.File("no/such/folder.bin"), GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
         {existing + "/below", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
         {existing, GENERIC_READ, 99, ERROR_INVALID_PARAMETER},
+        // Only ordinary files open, as on Windows; a FIFO is refused without waiting for
+        // a writer (or, to write, a reader).
+        {dir.path(), GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+        {dir.path(), GENERIC_READ, OPEN_ALWAYS, ERROR_ACCESS_DENIED},
+        {fifo, GENERIC_READ, OPEN_EXISTING, ERROR_ACCESS_DENIED},
+        {fifo, GENERIC_WRITE, OPEN_EXISTING, ERROR_ACCESS_DENIED},
         {"", GENERIC_READ, OPEN_EXISTING, ERROR_PATH_NOT_FOUND},
     };
     for (const Case& c : cases) {
         HANDLE h = Create(c.path, c.access, c.disposition);
         if (c.error == 0) {
             EXPECT_NE(h, INVALID_HANDLE_VALUE) << c.path;
-            EXPECT_TRUE(FlushFileBuffers(h)) << c.path;
+            // As on Windows, only a handle that may write flushes.
+            EXPECT_EQ(FlushFileBuffers(h) != FALSE, (c.access & GENERIC_WRITE) != 0) << c.path;
+            if (!(c.access & GENERIC_WRITE)) {
+                EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED)) << c.path;
+            }
             EXPECT_TRUE(CloseHandle(h)) << c.path;
         } else {
             EXPECT_EQ(h, INVALID_HANDLE_VALUE) << c.path;
@@ -46,6 +60,7 @@ TEST(Files, OrdinaryPathsFollowTheCreationDisposition) {
 }
 
 TEST(Files, FilesAnswerNoIoControl) {
+    testsupport::SimMachineScope sim("");
     testsupport::TempDir dir;
     HANDLE h = Create(dir.Write("f", "x"), GENERIC_READ, OPEN_EXISTING);
     DWORD returned = 7;

@@ -1,5 +1,6 @@
 // CreateFileA, CloseHandle, FlushFileBuffers, DeviceIoControl. Device paths (\\.\...) are the
-// active machine's; every other path is a file of the real file system.
+// active machine's; every other path is a file of the real file system, which the active
+// machine may have armed faults on.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include "machine/win32_error.h"
 #include "winapi/impl/file_objects.h"
+#include "winapi/impl/posix_files.h"
 #include "winapi/winbase.h"
 
 namespace winapi {
@@ -31,7 +33,14 @@ bool ParentExists(const std::string& path) {
 }
 
 HANDLE OpenFile(LPCSTR path, DWORD access, DWORD disposition) {
-    int flags = O_CLOEXEC;
+    std::string fullPath = machine::FullPath(path);
+    if (machine::Active().FileFaultsFor(fullPath).open) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Non-blocking, so that a FIFO whose name was given is refused below instead of waiting
+    // for a writer.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     bool reads = (access & GENERIC_READ) != 0;
     bool writes = (access & GENERIC_WRITE) != 0;
     flags |= writes ? (reads ? O_RDWR : O_WRONLY) : O_RDONLY;
@@ -53,13 +62,24 @@ HANDLE OpenFile(LPCSTR path, DWORD access, DWORD disposition) {
     }
     int fd = ::open(path, flags, 0666);
     if (fd < 0) {
-        DWORD error = machine::Win32ErrorFromErrno(errno);
+        // A FIFO or device node without its other end is no ordinary file, refused as below.
+        DWORD error = errno == ENXIO ? ERROR_ACCESS_DENIED : machine::Win32ErrorFromErrno(errno);
         // As on Windows: a missing folder on the way is another error than a missing file.
         if (error == ERROR_FILE_NOT_FOUND && !ParentExists(path)) error = ERROR_PATH_NOT_FOUND;
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
-    return winapi::HandleTable::Add(std::make_shared<winapi::FileObject>(fd));
+    // As on Windows, only ordinary files open as files: a directory (or a FIFO, a device node)
+    // whose name matched a search pattern is refused.
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return winapi::HandleTable::Add(
+        std::make_shared<winapi::FileObject>(fd, std::move(fullPath), reads, writes));
 }
 
 }  // namespace
@@ -95,7 +115,11 @@ BOOL WINAPI FlushFileBuffers(HANDLE hFile) {
     auto object = winapi::HandleTable::Find(hFile);
     DWORD error = ERROR_INVALID_HANDLE;
     if (auto file = std::dynamic_pointer_cast<winapi::FileObject>(object)) {
-        error = ::fsync(file->fd()) == 0 ? ERROR_SUCCESS : machine::Win32ErrorFromErrno(errno);
+        // Windows flushes only through a handle that may write.
+        if (!file->canWrite())
+            error = ERROR_ACCESS_DENIED;
+        else
+            error = ::fsync(file->fd()) == 0 ? ERROR_SUCCESS : machine::Win32ErrorFromErrno(errno);
     } else if (auto device = std::dynamic_pointer_cast<winapi::DeviceObject>(object)) {
         error = device->device().Flush();
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "winapi/impl/handle_table.h"
+#include "winapi/impl/posix_files.h"
 #include "winapi/winbase.h"
 
 namespace {
@@ -43,18 +44,6 @@ bool Matches(const char* pattern, const char* name) {
     return *pattern == '\0';
 }
 
-// 100-nanosecond intervals since 1601-01-01, from a POSIX time.
-FILETIME ToFileTime(const struct timespec& time) {
-    const int64_t kEpochDifference = 11644473600LL;  // seconds from 1601 to 1970
-    const int64_t ticks =
-        (static_cast<int64_t>(time.tv_sec) + kEpochDifference) * 10000000LL + time.tv_nsec / 100;
-    const uint64_t value = ticks < 0 ? 0 : static_cast<uint64_t>(ticks);
-    FILETIME result;
-    result.dwLowDateTime = static_cast<DWORD>(value & 0xFFFFFFFFu);
-    result.dwHighDateTime = static_cast<DWORD>(value >> 32);
-    return result;
-}
-
 class FindObject : public winapi::KernelObject {
   public:
     explicit FindObject(std::vector<WIN32_FIND_DATAA> matches) : m_matches(std::move(matches)) {}
@@ -82,10 +71,10 @@ bool Describe(const std::string& directory, const char* name, WIN32_FIND_DATAA& 
         return false;  // gone since the directory was read
     }
     std::memset(&data, 0, sizeof data);
-    data.dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    data.ftCreationTime = ToFileTime(st.st_mtim);  // POSIX keeps no creation time here
-    data.ftLastAccessTime = ToFileTime(st.st_atim);
-    data.ftLastWriteTime = ToFileTime(st.st_mtim);
+    data.dwFileAttributes = winapi::AttributesOf(st);
+    data.ftCreationTime = winapi::ToFileTime(st.st_mtim);  // POSIX keeps no creation time here
+    data.ftLastAccessTime = winapi::ToFileTime(st.st_atim);
+    data.ftLastWriteTime = winapi::ToFileTime(st.st_mtim);
     const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
     data.nFileSizeHigh = static_cast<DWORD>(size >> 32);
     data.nFileSizeLow = static_cast<DWORD>(size & 0xFFFFFFFFu);
