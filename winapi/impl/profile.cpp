@@ -417,13 +417,12 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCST
         SetLastError(ERROR_ACCESS_DENIED);  // never replace a file that could not be read
         return FALSE;
     }
-    for (LPCSTR text : {lpAppName, lpKeyName, lpString}) {
-        if (text != nullptr && !profile.file.CanHold(text)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-    }
     const bool deleting = lpKeyName == nullptr || lpString == nullptr;
+    if (!deleting && !(profile.file.CanHold(lpAppName) && profile.file.CanHold(lpKeyName) &&
+                       profile.file.CanHold(lpString))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     size_t header, end;
     profile.FindSection(lpAppName, header, end);
     if (deleting) {
