@@ -1,10 +1,13 @@
 #include "params/param_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "framework/file.h"
+#include "params/name_text.h"
 #include "params/parse_hex.h"
 
 const ParamKeyRow ParamKeyTable[kParamKeyCount] = {
@@ -19,7 +22,9 @@ namespace {
 const char kFlagTrue[] = "TRUE";
 const char kFlagFalse[] = "FALSE";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// What the profile format takes for blanks around a value: also form feeds, vertical tabs and
+// the DOS end-of-file mark.
+bool IsBlank(char c) { return c != '\0' && std::strchr(" \t\v\f\x1a", c) != nullptr; }
 
 // The profile format drops blanks around a value and one pair of enclosing quotes; a value
 // that would lose either is stored inside quotes, so that it reads back unchanged.
@@ -30,31 +35,27 @@ CString Quoted(const CString& value) {
     return outerBlank || enclosed ? "\"" + value + "\"" : value;
 }
 
-bool SameNameIgnoringCase(const CString& a, const CString& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Sections are found without regard to letter case, so two such entries would become one.
 bool HasNameClash(const CDriveParamList& list) {
     for (auto a = list.begin(); a != list.end(); ++a) {
         for (auto b = list.begin(); b != a; ++b) {
-            if (SameNameIgnoringCase(a->productName, b->productName)) {
+            if (SameSectionName(a->productName, b->productName)) {
                 return true;
             }
         }
     }
     return false;
+}
+
+// A section name that no entry of the list has.
+CString UnusedSectionName(const CDriveParamList& list) {
+    CString name = "cdrwupdate";
+    while (std::any_of(list.begin(), list.end(), [&](const DriveParam& param) {
+        return SameSectionName(param.productName, name);
+    })) {
+        name += '~';
+    }
+    return name;
 }
 
 bool FlushToDisk(const CString& path) {
@@ -167,13 +168,18 @@ bool CParamFile::WriteEntry(const DriveParam& param) {
     return ok;
 }
 
-int CParamFile::DeleteAllSections() {
+int CParamFile::DeleteAllSections() { return DeleteSectionsOtherThan(CString()); }
+
+int CParamFile::DeleteSectionsOtherThan(const CString& kept) {
     CStringList sections;
     m_status = GetSectionNames(sections);
     if (m_status != kStatusOk) {
         return m_status;
     }
     for (const CString& section : sections) {
+        if (SameSectionName(section, kept)) {
+            continue;
+        }
         m_section = section;
         m_status = DeleteSection(m_section);
         if (m_status != kStatusOk) {
@@ -213,9 +219,20 @@ bool CParamFile::Save(const CDriveParamList& list) {
 
     const CString path = GetPath();
     SetPath(draft);
-    bool ok = DeleteAllSections() == kStatusOk;
+    // Lines that the profile functions add take the line ends of the file. A file whose every
+    // line belongs to a section would have none left between the deletes and the writes, so a
+    // section of the save's own keeps them until the entries are in.
+    const CString holder = existed ? UnusedSectionName(list) : CString();
+    if (!holder.empty()) {
+        m_status = WriteString(holder, "KEEP", "1");
+    }
+    bool ok = m_status == kStatusOk && DeleteSectionsOtherThan(holder) == kStatusOk;
     for (auto it = list.begin(); ok && it != list.end(); ++it) {
         ok = WriteEntry(*it);
+    }
+    if (ok && !holder.empty()) {
+        m_status = DeleteSection(holder);
+        ok = m_status == kStatusOk;
     }
     SetPath(path);
 

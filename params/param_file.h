@@ -35,7 +35,7 @@ class CParamFile : public CProfileFile {
     // nothing: the new file is written beside the old one and replaces it only when complete,
     // so a failure leaves the old file as it was. Fails (status 5) for a list that the file
     // cannot hold: two product names that differ only in letter case, a product name that is
-    // empty, has blanks around it, a ']' or a line break, or a model name with a line break.
+    // empty, has blanks around it or a line break, or a model name with a line break.
     bool Save(const CDriveParamList& list);
     // Writes one entry as one section; all four keys are attempted even after a failure.
     bool WriteEntry(const DriveParam& param);
@@ -46,6 +46,8 @@ class CParamFile : public CProfileFile {
     int GetStatus() const { return m_status; }
 
   private:
+    // Removes every section of the file except those named `kept`.
+    int DeleteSectionsOtherThan(const CString& kept);
     CString ValueText(ParamField field, const DriveParam& param) const;
 
     int m_status;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "params/name_text.h"
 #include "params/param_edit_dlg.h"
 #include "params/parse_hex.h"
 #include "res/resource.h"
@@ -16,14 +17,6 @@ constexpr uint32_t kNewTypeCodeOffset = 4;
 
 constexpr int kInterfaceScsi = 0;
 constexpr int kInterfaceAtapi = 1;
-
-// Section names of the parameter file are found without regard to letter case, so two
-// product names that differ only in case would end up as one section.
-bool SameSectionName(const CString& a, const CString& b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
 
 bool SameEntry(const DriveParam& a, const DriveParam& b) {
     return a.productName == b.productName && a.modelName == b.modelName &&
@@ -49,6 +42,7 @@ CParamListDlg::CParamListDlg(const char* path, CWnd* pParent)
     }
     m_file.Load(m_params);
     m_loaded = m_params;
+    m_names = CNameText(m_params);
 }
 
 CParamListDlg::~CParamListDlg() = default;
@@ -72,7 +66,7 @@ int CParamListDlg::FillList() {
     m_list.ResetContent();
     int position = 0;
     for (const DriveParam& param : m_params) {
-        const int item = m_list.AddString(param.productName.c_str());
+        const int item = m_list.AddString(m_names.Shown(param.productName).c_str());
         if (item >= 0) {
             m_list.SetItemData(item, static_cast<DWORD_PTR>(position));
         }
@@ -102,7 +96,7 @@ void CParamListDlg::UpdateDetails() {
     const bool shown = IsValidEntry(position);
     if (shown) {
         const DriveParam& param = EntryAt(position);
-        SetDlgItemText(IDC_PARAM_MODEL, param.modelName.c_str());
+        SetDlgItemText(IDC_PARAM_MODEL, m_names.Shown(param.modelName).c_str());
         SetDlgItemText(IDC_PARAM_INTERFACE, param.atapi == 1 ? "ATAPI" : "SCSI");
         const CString typeCode = param.typeCodeEnable == 1
                                      ? FormatText("Type Code Offset = %05lXH",
@@ -130,13 +124,14 @@ void CParamListDlg::AddOrEdit(int position) {
     edit.m_interface = kInterfaceAtapi;
     edit.m_offset = FormatText("%lX", static_cast<unsigned long>(kNewTypeCodeOffset));
     edit.m_typeCodeCheck = BST_CHECKED;
+    // A new entry has no names yet; a name the user leaves as shown keeps the file's bytes.
+    const DriveParam before = IsValidEntry(position) ? EntryAt(position) : DriveParam();
     if (IsValidEntry(position)) {
-        const DriveParam& param = EntryAt(position);
-        edit.m_productName = param.productName;
-        edit.m_modelName = param.modelName;
-        edit.m_interface = param.atapi == 1 ? kInterfaceAtapi : kInterfaceScsi;
-        edit.m_offset = FormatText("%lX", static_cast<unsigned long>(param.typeCodeOffset));
-        edit.m_typeCodeCheck = param.typeCodeEnable == 1 ? BST_CHECKED : BST_UNCHECKED;
+        edit.m_productName = m_names.Shown(before.productName);
+        edit.m_modelName = m_names.Shown(before.modelName);
+        edit.m_interface = before.atapi == 1 ? kInterfaceAtapi : kInterfaceScsi;
+        edit.m_offset = FormatText("%lX", static_cast<unsigned long>(before.typeCodeOffset));
+        edit.m_typeCodeCheck = before.typeCodeEnable == 1 ? BST_CHECKED : BST_UNCHECKED;
     }
 
     DriveParam values;
@@ -144,16 +139,16 @@ void CParamListDlg::AddOrEdit(int position) {
         if (edit.DoModal() != IDOK) {
             return;
         }
-        values.productName = edit.m_productName;
-        values.modelName = edit.m_modelName;
+        values.productName = m_names.Stored(edit.m_productName, before.productName);
+        values.modelName = m_names.Stored(edit.m_modelName, before.modelName);
         values.typeCodeOffset = ParseHex(edit.m_offset);
         values.atapi = edit.m_interface == kInterfaceAtapi ? 1 : 0;
         values.typeCodeEnable = edit.m_typeCodeCheck == BST_CHECKED ? 1 : 0;
-        if (!IsDuplicate(values.productName, position)) {
+        if (!IsDuplicate(edit.m_productName, position)) {
             break;
         }
         const CString question =
-            FormatText(AfxLoadString(IDS_DUPLICATE_PRODUCT).c_str(), values.productName.c_str());
+            FormatText(AfxLoadString(IDS_DUPLICATE_PRODUCT).c_str(), edit.m_productName.c_str());
         if (AskUser(*this, question, MB_YESNO | MB_ICONWARNING) != IDYES) {
             return;
         }
@@ -178,7 +173,7 @@ void CParamListDlg::AddOrEdit(int position) {
     UpdateDetails();
 }
 
-bool CParamListDlg::IsDuplicate(const CString& productName, int position) const {
+bool CParamListDlg::IsDuplicate(const CString& shownName, int position) const {
     const int count = m_list.GetCount();
     for (int item = 0; item < count; ++item) {
         if (static_cast<int>(m_list.GetItemData(item)) == position) {
@@ -186,7 +181,7 @@ bool CParamListDlg::IsDuplicate(const CString& productName, int position) const 
         }
         CString text;
         m_list.GetText(item, text);
-        if (SameSectionName(text, productName)) {
+        if (SameSectionName(text, shownName)) {
             return true;
         }
     }
@@ -199,7 +194,7 @@ void CParamListDlg::OnDelete() {
         return;
     }
     const CString question = FormatText(AfxLoadString(IDS_CONFIRM_DELETE).c_str(),
-                                        EntryAt(position).productName.c_str());
+                                        m_names.Shown(EntryAt(position).productName).c_str());
     if (AskUser(*this, question, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return;
     }

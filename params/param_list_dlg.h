@@ -4,6 +4,7 @@
 
 #include "framework/afxwin.h"
 #include "params/drive_param.h"
+#include "params/name_text.h"
 #include "params/param_file.h"
 #include "ui/main_window.h"
 
@@ -29,7 +30,8 @@ class CParamListDlg : public CMainWindowDlg {
     CListBox m_list;
     CDriveParamList m_loaded;  // as read from the file; what "changed" is measured against
     CParamFile m_file;
-    CDriveParamList m_params;  // what the dialog shows and changes
+    CDriveParamList m_params;  // what the dialog shows and changes, as the file holds it
+    CNameText m_names;         // how the names of m_params are shown
 
   private:
     int FillList();
@@ -40,8 +42,8 @@ class CParamListDlg : public CMainWindowDlg {
     void UpdateDetails();
     // position -1 adds a new entry.
     void AddOrEdit(int position);
-    // Whether another item than `position` already carries the product name.
-    bool IsDuplicate(const CString& productName, int position) const;
+    // Whether another item than `position` already shows the product name.
+    bool IsDuplicate(const CString& shownName, int position) const;
     bool IsUnchanged() const;
     // true when the dialog may close: unchanged, or saved, or changes given up.
     bool ConfirmClose();

@@ -48,14 +48,17 @@ class ParamFileSave : public ::testing::Test {
     testsupport::SimMachineScope m_machine{""};  // saving flushes through the file services
 };
 
+// A new file has CR LF line ends, as Windows writes them.
 TEST_F(ParamFileSave, WritesEachEntryAsFiveLines) {
     CParamFile file(Path());
     EXPECT_TRUE(file.Save(
         {Entry("NXB-A", "CD-R/RW KP2140A"), Entry("NXB-B", "CD-R/RW KP318S", 0x8004, 0, 0)}));
     EXPECT_EQ(file.GetStatus(), 0);
     EXPECT_EQ(ReadText(Path()),
-              "[NXB-A]\nMODELNAME=CD-R/RW KP2140A\nATAPI=TRUE\nTC_ENABLE=TRUE\nTC_OFFSET=4\n"
-              "[NXB-B]\nMODELNAME=CD-R/RW KP318S\nATAPI=FALSE\nTC_ENABLE=FALSE\nTC_OFFSET=8004\n");
+              "[NXB-A]\r\nMODELNAME=CD-R/RW KP2140A\r\nATAPI=TRUE\r\nTC_ENABLE=TRUE\r\n"
+              "TC_OFFSET=4\r\n"
+              "[NXB-B]\r\nMODELNAME=CD-R/RW KP318S\r\nATAPI=FALSE\r\nTC_ENABLE=FALSE\r\n"
+              "TC_OFFSET=8004\r\n");
 }
 
 TEST_F(ParamFileSave, ReplacesTheFileByTheListInListOrder) {
@@ -90,7 +93,7 @@ TEST_F(ParamFileSave, UnchangedListRoundTrips) {
 TEST_F(ParamFileSave, EmptyModelNameIsLeftOutAndReadsBackEmpty) {
     CParamFile file(Path());
     EXPECT_TRUE(file.Save({Entry("Any", "")}));
-    EXPECT_EQ(ReadText(Path()), "[Any]\nATAPI=TRUE\nTC_ENABLE=TRUE\nTC_OFFSET=4\n");
+    EXPECT_EQ(ReadText(Path()), "[Any]\r\nATAPI=TRUE\r\nTC_ENABLE=TRUE\r\nTC_OFFSET=4\r\n");
     ExpectSameLists(Reload(), {Entry("Any", "")});
 }
 
@@ -108,9 +111,19 @@ TEST_F(ParamFileSave, EmptyListLeavesNoSections) {
     EXPECT_EQ(FilesIn(other.path()), 0u);
 }
 
+// Save keeps the line ends of a file whose every line is in a section through a section of
+// its own while it replaces them; sections of that name are saved or dropped like any other.
+TEST_F(ParamFileSave, SectionsNamedLikeTheSavesOwnAreLikeAnyOther) {
+    WriteText(Path(), "[CDRWUPDATE]\nKEEP=0\n[cdrwupdate~]\nX=1\n");
+    CParamFile file(Path());
+    EXPECT_TRUE(file.Save({Entry("cdrwupdate", "a")}));
+    EXPECT_EQ(ReadText(Path()),
+              "[cdrwupdate]\nMODELNAME=a\nATAPI=TRUE\nTC_ENABLE=TRUE\nTC_OFFSET=4\n");
+}
+
 TEST_F(ParamFileSave, ModelNamesTheFormatWouldAlterAreQuotedAndReadBackExactly) {
-    const char* models[] = {" KP2140A", "KP2140A ", "  ",  "\"KP\"", "'KP'",
-                            "\"",       "a=b",      ";KP", "[KP]",   "K\"P"};
+    const char* models[] = {" KP2140A", "KP2140A ", "  ",   "\"KP\"", "'KP'",   "\"",
+                            "a=b",      ";KP",      "[KP]", "K\"P",   "\fKP\v", "KP\x1a"};
     CDriveParamList list;
     int n = 0;
     for (const char* model : models) {
@@ -129,9 +142,9 @@ TEST_F(ParamFileSave, RefusesWhatTheFileCannotHoldAndKeepsTheOldFile) {
     const Case cases[] = {
         {"line break in a model name", Entry("B", "KP\n[C]")},
         {"line break in a product name", Entry("B\nMODELNAME=x", "KP")},
-        {"']' in a product name", Entry("B]", "KP")},
         {"blank before a product name", Entry(" B", "KP")},
         {"blank after a product name", Entry("B ", "KP")},
+        {"end-of-file mark after a product name", Entry("B\x1a", "KP")},
         {"empty product name", Entry("", "KP")},
         {"product name differing only in case", Entry("nxb-a", "KP")},
     };
@@ -176,7 +189,7 @@ TEST_F(ParamFileSave, WriteEntryAttemptsEveryKeyAfterAFailure) {
     CParamFile file(Path());
     EXPECT_FALSE(file.WriteEntry(Entry("A", "bad\nmodel", 0x20004, 0, 1)));
     EXPECT_EQ(file.GetStatus(), 5);
-    EXPECT_EQ(ReadText(Path()), "[A]\nATAPI=FALSE\nTC_ENABLE=TRUE\nTC_OFFSET=20004\n");
+    EXPECT_EQ(ReadText(Path()), "[A]\r\nATAPI=FALSE\r\nTC_ENABLE=TRUE\r\nTC_OFFSET=20004\r\n");
 }
 
 TEST_F(ParamFileSave, DeleteAllSectionsEmptiesTheFile) {

@@ -342,8 +342,9 @@ TEST(EditorStory, MissingFileStartsEmptyAndSavingCreatesIt) {
     rig.user.Close();
     rig.user.Answer(IDYES);
     EXPECT_TRUE(rig.user.Finished());
-    EXPECT_EQ(rig.FileText(),
-              "[NXB-]\nMODELNAME=CD-R/RW KP\nATAPI=TRUE\nTC_ENABLE=TRUE\nTC_OFFSET=4\n");
+    EXPECT_EQ(rig.FileText(),  // with CR LF line ends, as Windows writes a new file
+              "[NXB-]\r\nMODELNAME=CD-R/RW KP\r\nATAPI=TRUE\r\nTC_ENABLE=TRUE\r\n"
+              "TC_OFFSET=4\r\n");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::string ReadValue(const std::string& file, const char* section, const char* key,
                       const char* fallback = "-") {
     char buffer[256];
@@ -29,7 +31,7 @@ std::vector<std::string> SplitList(const char* list) {
 
 struct ValueCase {
     const char* what;
-    const char* text;
+    std::string text;
     const char* section;
     const char* key;
     const char* expected;
@@ -59,6 +61,28 @@ const ValueCase kValueCases[] = {
     {"text after ']'", "[A] ; note\nK=v\n", "A", "K", "v"},
     {"header without ']'", "[A\nK=v\n", "A", "K", "-"},
     {"byte-order mark", "\xEF\xBB\xBF[A]\nK=v\n", "A", "K", "v"},
+    // Files as Windows tools and DOS tools leave them.
+    {"CR line ends", "[A]\rK=1\r[B]\rK=v\r", "B", "K", "v"},
+    {"CR, LF and CR LF in one file", "[A]\nK=1\r\n[B]\rK=v", "B", "K", "v"},
+    {"CR inside a line ends the value", "[A]\nK=v\rw\n", "A", "K", "v"},
+    {"text after a CR is a line of its own", "[A]\nK=v\rL=w\n", "A", "L", "w"},
+    {"DOS end-of-file mark after a value", "[A]\r\nATAPI=TRUE\x1a", "A", "ATAPI", "TRUE"},
+    {"form feed and vertical tab are blanks", "\f[\vA\f]\n\vK\f=\v v \f\n", "A", "K", "v"},
+    {"NUL ends a value", "[A]\nK=v\0w\n"s, "A", "K", "v"},
+    {"NUL ends a value before its blanks", "[A]\nK=v \0w\n"s, "A", "K", "v"},
+    {"NUL ends a key name", "[A]\nK\0X=v\n"s, "A", "K", "v"},
+    {"NUL ends a section name", "[A\0X]\nK=v\n"s, "A", "K", "v"},
+    {"NUL inside quotes", "[A]\nK=\"v\0\"\n"s, "A", "K", "\"v"},
+    {"section name up to the last ']'", "[a]b]\nK=v\n", "A]B", "K", "v"},
+    {"not up to the first ']'", "[a]b]\nK=v\n", "a", "K", "-"},
+    {"UTF-16 LE", Utf16LeFile("[A]\r\nK=v\r\n"), "A", "K", "v"},
+    {"UTF-16 LE, Japanese", Utf16LeFile("[ドライブ]\r\nK=表\r\n"), "ドライブ", "K", "表"},
+    // A file from the Japanese Windows: Shift-JIS.
+    {"Shift-JIS value", "[A]\nK=\x83\x68\x83\x89\n", "A", "K", "\x83\x68\x83\x89"},
+    {"Shift-JIS character ending in ']'", "[\x83\x5d]\nK=v\n", "\x83\x5d", "K", "v"},
+    {"']' as half a character after the header", "[A] ; \x83\x5d\nK=v\n", "A", "K", "v"},
+    {"second bytes not compared as letters", "[\x83\x41]\nK=v\n", "\x83\x61", "K", "-"},
+    {"letters beside Shift-JIS in any case", "[\x83\x41x]\nK=v\n", "\x83\x41X", "K", "v"},
 };
 
 TEST(ProfileRead, ValueFollowsTheProfileRules) {
@@ -88,14 +112,15 @@ TEST(ProfileRead, LongValueIsCutToTheBuffer) {
     EXPECT_EQ(GetPrivateProfileStringA("A", "K", "", buffer, 0, file.c_str()), 0u);
 }
 
-TEST(ProfileRead, SectionNamesInFileOrderEachOnce) {
+// Every section as often as the file has it: a lookup finds the first of them.
+TEST(ProfileRead, SectionNamesInFileOrderWithTheirNamesakes) {
     testsupport::TempDir dir;
     const std::string file = dir.File("names.ini");
     WriteText(file, "; head\n[Zeta]\nK=1\n[alpha]\n[ZETA]\n[]\n[Mid]\n");
     char buffer[256];
     const DWORD length = GetPrivateProfileSectionNamesA(buffer, sizeof buffer, file.c_str());
-    EXPECT_EQ(SplitList(buffer), (std::vector<std::string>{"Zeta", "alpha", "Mid"}));
-    EXPECT_EQ(length, std::string("Zeta\0alpha\0Mid\0", 15).size());
+    EXPECT_EQ(SplitList(buffer), (std::vector<std::string>{"Zeta", "alpha", "ZETA", "Mid"}));
+    EXPECT_EQ(length, "Zeta\0alpha\0ZETA\0Mid\0"s.size());
     EXPECT_EQ(buffer[length], '\0');
 
     // Without a section name, GetPrivateProfileStringA lists the sections too.
@@ -105,15 +130,41 @@ TEST(ProfileRead, SectionNamesInFileOrderEachOnce) {
     EXPECT_EQ(SplitList(same), SplitList(buffer));
 }
 
-TEST(ProfileRead, KeyNamesOfOneSectionInFileOrderEachOnce) {
+TEST(ProfileRead, KeyNamesOfOneSectionInFileOrderWithTheirNamesakes) {
     testsupport::TempDir dir;
     const std::string file = dir.File("keys.ini");
-    WriteText(file, "[A]\nB=1\n;C=2\nA = 3\nb=4\n=5\nplain line\n[B]\nD=6\n");
+    WriteText(file, "[A]\nB=1\n;C=2\nA = 3\nb=4\n=5\nplain line\n[B]\nD=6\n[a]\nE=7\n");
     char buffer[256];
     GetPrivateProfileStringA("a", nullptr, "", buffer, sizeof buffer, file.c_str());
-    EXPECT_EQ(SplitList(buffer), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(SplitList(buffer), (std::vector<std::string>{"B", "A", "b"}));
     GetPrivateProfileStringA("none", nullptr, "", buffer, sizeof buffer, file.c_str());
     EXPECT_EQ(SplitList(buffer), std::vector<std::string>{});
+}
+
+TEST(ProfileRead, SectionNamesOfFilesFromOtherSystems) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"CR line ends", "[A]\rK=1\r[B]\r", {"A", "B"}},
+        {"up to the last ']'", "[a]b]\n[c] ; x]\n", {"a]b", "c] ; x"}},
+        {"UTF-8 mark not in the first name", "\xEF\xBB\xBF[A]\n[B]\n", {"A", "B"}},
+        {"UTF-16 LE", Utf16LeFile("[ドライブ]\r\n[B]\r\n"), {"ドライブ", "B"}},
+        {"NUL ends a name, an empty one is left out", "[\0X]\n[B\0X]\n"s, {"B"}},
+        {"Shift-JIS", "[\x83\x5d]\n[\x83\x5d\n[\x83\x41] ; \x83\x5d\n", {"\x83\x5d", "\x83\x41"}},
+        {"DOS end-of-file mark", "[A]\r\n\x1a", {"A"}},
+    };
+    testsupport::TempDir dir;
+    const std::string file = dir.File("names.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(file, c.text);
+        char buffer[256];
+        GetPrivateProfileSectionNamesA(buffer, sizeof buffer, file.c_str());
+        EXPECT_EQ(SplitList(buffer), c.names);
+    }
 }
 
 TEST(ProfileRead, NameListThatDoesNotFitIsCutAndEndedByTwoNuls) {

@@ -13,6 +13,7 @@ BOOL Write(const std::string& file, const char* section, const char* key, const 
     return WritePrivateProfileStringA(section, key, value, file.c_str());
 }
 
+// A new file gets CR LF line ends, as Windows writes them.
 TEST(ProfileWrite, CreatesFileSectionAndKeyThenReplacesTheValue) {
     testsupport::TempDir dir;
     const std::string file = dir.File("new.ini");
@@ -21,8 +22,51 @@ TEST(ProfileWrite, CreatesFileSectionAndKeyThenReplacesTheValue) {
     ASSERT_TRUE(Write(file, "NXB-B", "ATAPI", "FALSE"));
     ASSERT_TRUE(Write(file, "nxb-a", "atapi", "FALSE"));
     EXPECT_EQ(ReadText(file),
-              "[NXB-A]\nMODELNAME=CD-R/RW KP2140A\nATAPI=FALSE\n[NXB-B]\nATAPI=FALSE\n");
+              "[NXB-A]\r\nMODELNAME=CD-R/RW KP2140A\r\nATAPI=FALSE\r\n"
+              "[NXB-B]\r\nATAPI=FALSE\r\n");
     EXPECT_EQ(FilesIn(dir.path()), 1u);  // no file left beside it
+}
+
+// Every line keeps its line end; lines that a write adds take the file's first one.
+TEST(ProfileWrite, ExistingFilesKeepTheirLineEnds) {
+    struct Case {
+        const char* what;
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"LF", "[A]\nK=1\n", "A", "L", "2", "[A]\nK=1\nL=2\n"},
+        {"CR", "[A]\rK=1\r", "B", "K", "2", "[A]\rK=1\r[B]\rK=2\r"},
+        {"CR, replaced", "[A]\rK=1\rL=2\r", "A", "K", "3", "[A]\rK=3\rL=2\r"},
+        {"CR, deleted", "[A]\rK=1\r[B]\rK=2\r", "A", nullptr, nullptr, "[B]\rK=2\r"},
+        {"mixed: the first counts", "[A]\r\nK=1\n", "A", "L", "2", "[A]\r\nK=1\nL=2\r\n"},
+        {"last line without one", "[A]\nK=1", "A", "L", "2", "[A]\nK=1\nL=2\n"},
+        {"none in the file", "[A]", "A", "K", "1", "[A]\r\nK=1\r\n"},
+        {"DOS end-of-file mark stays last", "[A]\r\nK=1\r\n\x1a", "A", "L", "2",
+         "[A]\r\nK=1\r\nL=2\r\n\x1a"},
+    };
+    testsupport::TempDir dir;
+    const std::string file = dir.File("ends.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(file, c.before);
+        EXPECT_TRUE(Write(file, c.section, c.key, c.value));
+        EXPECT_EQ(ReadText(file), c.after);
+    }
+}
+
+// "[a]b]" names the section "a]b", so such a name can be written.
+TEST(ProfileWrite, SectionNameWithABracketReadsBack) {
+    testsupport::TempDir dir;
+    const std::string file = dir.File("bracket.ini");
+    ASSERT_TRUE(Write(file, "a]b", "K", "v"));
+    EXPECT_EQ(ReadText(file), "[a]b]\r\nK=v\r\n");
+    char value[16];
+    GetPrivateProfileStringA("A]B", "K", "", value, sizeof value, file.c_str());
+    EXPECT_STREQ(value, "v");
 }
 
 TEST(ProfileWrite, KeepsLinesItDoesNotConcern) {
@@ -82,17 +126,19 @@ TEST(ProfileWrite, RefusesWhatCouldNotBeReadBackAndLeavesTheFile) {
     const Case cases[] = {
         {"line break in a value", "A", "K", "one\ntwo"},
         {"carriage return in a value", "A", "K", "one\rtwo"},
-        {"']' in a section name", "A]B", "K", "v"},
         {"line break in a section name", "A\n[B", "K", "v"},
         {"blank around a section name", " A", "K", "v"},
+        {"end-of-file mark after a section name", "A\x1a", "K", "v"},
+        {"Shift-JIS lead byte before the ']'", "A\x83", "K", "v"},
         {"empty section name", "", "K", "v"},
         {"'=' in a key name", "A", "K=X", "v"},
         {"key name starting with ';'", "A", ";K", "v"},
         {"key name starting with '['", "A", "[K]", "v"},
         {"blank around a key name", "A", "K ", "v"},
+        {"form feed after a key name", "A", "K\f", "v"},
         {"empty key name", "A", "", "v"},
         {"line break in a key name", "A", "K\nX", "v"},
-        {"deleting a section with an unsafe name", "A]", nullptr, nullptr},
+        {"deleting a section with an unsafe name", "A\n", nullptr, nullptr},
     };
     testsupport::TempDir dir;
     const std::string file = dir.File("safe.ini");

@@ -1,18 +1,25 @@
-// Private-profile (INI) files over real files, following the documented behaviour of the
-// Windows functions:
-// - a section starts with a line "[name]"; inside it, "key=value" lines; a line whose first
-//   non-blank character is ';' is a comment; blanks around names and values are ignored;
-// - section and key names match without regard to letter case; where two sections or two
-//   keys share a name, the first one counts;
+// Private-profile (INI) files over real files, following the behaviour of the Windows
+// functions:
+// - CR, LF and CR LF all end a line; spaces, tabs, form feeds, vertical tabs and the DOS
+//   end-of-file mark (0x1A) around names and values are blanks and ignored;
+// - a section starts with a line "[name]", the name running to the last ']' of the line;
+//   inside it, "key=value" lines; a line whose first non-blank character is ';' is a comment;
+// - a NUL byte ends the name or value it is in, so the program never gets one inside a text;
+// - section and key names match without regard to letter case; a lookup takes the first match
+//   in file order, and name lists hold every name as often as the file has it;
 // - a value enclosed in matching quotes (" or ') is read without them;
 // - name lists are strings each ended by a NUL, the list ended by an empty string.
+// Text that is not UTF-8 is taken as Shift-JIS, the code page of the Japanese Windows that
+// such files come from: the byte after a lead byte belongs to its character, and is never taken
+// for a ']' or compared as a letter. profile_text.h says how files are decoded.
 // Every write replaces the file as a whole: the new text goes into a file beside it, which is
 // then renamed over it, so a failure or a crash of the program never leaves a half-written
 // file. (A caller that must have the result on disk before it goes on flushes it itself.)
-// Lines that the write does not concern (comments, unknown lines) are kept as they were.
+// Lines that the write does not concern (comments, unknown lines) are kept byte for byte, with
+// their line ends; lines it adds take the file's first line end, and a new file CR LF.
 // Names and values that a file cannot hold so that they read back the same (a line break,
-// a ']' in a section name, an '=' in a key name, blanks around a name, an empty name...) are
-// refused with ERROR_INVALID_PARAMETER instead of being written.
+// blanks around a name, an empty name, text that a UTF-16 file cannot hold...) are refused
+// with ERROR_INVALID_PARAMETER instead of being written.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "winapi/impl/profile_text.h"
 #include "winapi/winbase.h"
 
 #ifndef ERROR_WRITE_FAULT
@@ -35,7 +43,10 @@
 
 namespace {
 
-const char kBlanks[] = " \t";
+using winapi::IsUtf8;
+using winapi::ProfileText;
+
+const char kBlanks[] = " \t\v\f\x1a";
 
 std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(kBlanks);
@@ -46,50 +57,77 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+// A Shift-JIS lead byte: the byte after it is the second half of the same character.
+bool IsLeadByte(char c) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Letters match without regard to case; a Shift-JIS character is compared as it is.
 bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) {
         return false;
     }
+    const bool shiftJis = !IsUtf8(a);
     for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
-        if (x != y) {
+        if (shiftJis && IsLeadByte(a[i]) && i + 1 < a.size()) {
+            if (a.compare(i, 2, b, i, 2) != 0) {
+                return false;
+            }
+            ++i;
+        } else if (UpperAscii(a[i]) != UpperAscii(b[i])) {
             return false;
         }
     }
     return true;
 }
 
+// The last ']' of the text that is a character of its own, or npos.
+size_t LastCloseBracket(const std::string& text) {
+    if (IsUtf8(text)) {
+        return text.rfind(']');
+    }
+    size_t found = std::string::npos;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsLeadByte(text[i])) {
+            ++i;
+        } else if (text[i] == ']') {
+            found = i;
+        }
+    }
+    return found;
+}
+
+// A name or value as the program gets it: up to a NUL, without the blanks around it.
+std::string Piece(const std::string& text) { return Trim(text.substr(0, text.find('\0'))); }
+
 struct ParsedLine {
     enum Kind { kOther, kSection, kKey } kind = kOther;
-    std::string name;   // section or key name, trimmed
-    std::string value;  // key value, trimmed, quotes kept
+    std::string name;   // section or key name
+    std::string value;  // key value, quotes kept
 };
 
 ParsedLine Parse(const std::string& raw) {
     ParsedLine line;
-    std::string text = Trim(raw);
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {  // a byte-order mark before the first line
-        text = Trim(text.substr(3));
-    }
+    const std::string text = Trim(raw);
     if (text.empty() || text[0] == ';') {
         return line;
     }
     if (text[0] == '[') {
-        const size_t close = text.find(']');
+        const size_t close = LastCloseBracket(text);
         if (close != std::string::npos) {
             line.kind = ParsedLine::kSection;
-            line.name = Trim(text.substr(1, close - 1));
+            line.name = Piece(text.substr(1, close - 1));
         }
         return line;
     }
     const size_t equals = text.find('=');
     if (equals != std::string::npos) {
         line.kind = ParsedLine::kKey;
-        line.name = Trim(text.substr(0, equals));
-        line.value = Trim(text.substr(equals + 1));
+        line.name = Piece(text.substr(0, equals));
+        line.value = Piece(text.substr(equals + 1));
     }
     return line;
 }
@@ -101,17 +139,18 @@ std::string Unquote(const std::string& value) {
     return value;
 }
 
-// One profile file as lines, without their line ends.
+// One profile file as lines.
 struct Profile {
-    std::vector<std::string> lines;
-    std::string eol = "\n";
+    ProfileText file;
+
+    ParsedLine ParseLine(size_t i) const { return Parse(file.lines[i].text); }
 
     // Lines [header, end) of the first section of this name; header is npos when absent.
     void FindSection(const std::string& name, size_t& header, size_t& end) const {
         header = std::string::npos;
-        end = lines.size();
-        for (size_t i = 0; i < lines.size(); ++i) {
-            const ParsedLine line = Parse(lines[i]);
+        end = file.lines.size();
+        for (size_t i = 0; i < file.lines.size(); ++i) {
+            const ParsedLine line = ParseLine(i);
             if (line.kind != ParsedLine::kSection) {
                 continue;
             }
@@ -128,12 +167,26 @@ struct Profile {
     // The first line of the key inside [header, end), or npos.
     size_t FindKey(size_t header, size_t end, const std::string& key) const {
         for (size_t i = header + 1; i < end; ++i) {
-            const ParsedLine line = Parse(lines[i]);
+            const ParsedLine line = ParseLine(i);
             if (line.kind == ParsedLine::kKey && SameName(line.name, key)) {
                 return i;
             }
         }
         return std::string::npos;
+    }
+
+    // Puts a new line before line `at`; a last line without a line end gets one first.
+    void Insert(size_t at, const std::string& line) {
+        const std::string end = file.NewLineEnd();
+        if (at > 0 && file.lines[at - 1].end.empty()) {
+            file.lines[at - 1].end = end;
+        }
+        file.lines.insert(file.lines.begin() + static_cast<long>(at), {line, end});
+    }
+
+    void Erase(size_t first, size_t end) {
+        file.lines.erase(file.lines.begin() + static_cast<long>(first),
+                         file.lines.begin() + static_cast<long>(end));
     }
 };
 
@@ -149,7 +202,7 @@ LoadResult Load(const char* path, Profile& profile) {
         ::close(fd);
         return LoadResult::kFailed;
     }
-    std::string text;
+    std::string bytes;
     char buffer[8192];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -163,29 +216,10 @@ LoadResult Load(const char* path, Profile& profile) {
         if (n == 0) {
             break;
         }
-        text.append(buffer, static_cast<size_t>(n));
+        bytes.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-
-    size_t start = 0;
-    bool first = true;
-    while (start < text.size()) {
-        size_t newline = text.find('\n', start);
-        const bool ended = newline != std::string::npos;
-        if (!ended) {
-            newline = text.size();
-        }
-        std::string line = text.substr(start, newline - start);
-        if (ended && !line.empty() && line.back() == '\r') {
-            line.pop_back();
-            if (first) {
-                profile.eol = "\r\n";
-            }
-        }
-        first = false;
-        profile.lines.push_back(line);
-        start = newline + 1;
-    }
+    profile.file = ProfileText::Decode(bytes);
     return LoadResult::kLoaded;
 }
 
@@ -206,11 +240,7 @@ bool WriteAll(int fd, const std::string& text) {
 
 // Writes the profile into a new file beside `path` and renames it over `path`.
 DWORD Store(const char* path, const Profile& profile) {
-    std::string text;
-    for (const std::string& line : profile.lines) {
-        text += line;
-        text += profile.eol;
-    }
+    const std::string text = profile.file.Encode();
     // Through a symbolic link, replace the file it names rather than the link.
     std::error_code ec;
     std::string target = path;
@@ -280,25 +310,14 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) 
     return size - 2;
 }
 
-// Adds a name unless an earlier one equals it; empty names would end the list early.
-void AddName(std::vector<std::string>& names, const std::string& name) {
-    if (name.empty()) {
-        return;
-    }
-    for (const std::string& known : names) {
-        if (SameName(known, name)) {
-            return;
-        }
-    }
-    names.push_back(name);
-}
-
+// Every section in file order, namesakes included, as Windows lists them; an empty name
+// would end the list early.
 std::vector<std::string> SectionNames(const Profile& profile) {
     std::vector<std::string> names;
-    for (const std::string& raw : profile.lines) {
-        const ParsedLine line = Parse(raw);
-        if (line.kind == ParsedLine::kSection) {
-            AddName(names, line.name);
+    for (size_t i = 0; i < profile.file.lines.size(); ++i) {
+        const ParsedLine line = profile.ParseLine(i);
+        if (line.kind == ParsedLine::kSection && !line.name.empty()) {
+            names.push_back(line.name);
         }
     }
     return names;
@@ -312,9 +331,9 @@ std::vector<std::string> KeyNames(const Profile& profile, const std::string& sec
         return names;
     }
     for (size_t i = header + 1; i < end; ++i) {
-        const ParsedLine line = Parse(profile.lines[i]);
-        if (line.kind == ParsedLine::kKey) {
-            AddName(names, line.name);
+        const ParsedLine line = profile.ParseLine(i);
+        if (line.kind == ParsedLine::kKey && !line.name.empty()) {
+            names.push_back(line.name);
         }
     }
     return names;
@@ -324,21 +343,18 @@ bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
-bool HasOuterBlank(const std::string& text) {
-    return !text.empty() && (std::strchr(kBlanks, text.front()) != nullptr ||
-                             std::strchr(kBlanks, text.back()) != nullptr);
-}
-
-// Whether a name reads back as itself from "[name]" or "name=".
+// Whether the line "[name]" reads back as the section `name`.
 bool StorableSection(const std::string& name) {
-    return !name.empty() && !HasLineBreak(name) && !HasOuterBlank(name) &&
-           name.find(']') == std::string::npos && name.compare(0, 3, "\xEF\xBB\xBF") != 0;
+    const ParsedLine line = Parse("[" + name + "]");
+    return !name.empty() && !HasLineBreak(name) && line.kind == ParsedLine::kSection &&
+           line.name == name;
 }
 
+// Whether a line "name=..." reads back as the key `name`.
 bool StorableKey(const std::string& name) {
-    return !name.empty() && !HasLineBreak(name) && !HasOuterBlank(name) &&
-           name.find('=') == std::string::npos && name[0] != ';' && name[0] != '[' &&
-           name.compare(0, 3, "\xEF\xBB\xBF") != 0;
+    const ParsedLine line = Parse(name + "=");
+    return !name.empty() && !HasLineBreak(name) && line.kind == ParsedLine::kKey &&
+           line.name == name;
 }
 
 }  // namespace
@@ -375,7 +391,7 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR
     if (header != std::string::npos) {
         const size_t key = profile.FindKey(header, end, lpKeyName);
         if (key != std::string::npos) {
-            value = Unquote(Parse(profile.lines[key]).value);
+            value = Unquote(profile.ParseLine(key).value);
         }
     }
     const size_t length = std::min<size_t>(value.size(), nSize - 1);
@@ -402,6 +418,11 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCST
         return FALSE;
     }
     const bool deleting = lpKeyName == nullptr || lpString == nullptr;
+    if (!deleting && !(profile.file.CanHold(lpAppName) && profile.file.CanHold(lpKeyName) &&
+                       profile.file.CanHold(lpString))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
     size_t header, end;
     profile.FindSection(lpAppName, header, end);
     if (deleting) {
@@ -412,8 +433,7 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCST
         // so that what the caller deleted does not come back.
         if (lpKeyName == nullptr) {
             while (header != std::string::npos) {
-                profile.lines.erase(profile.lines.begin() + static_cast<long>(header),
-                                    profile.lines.begin() + static_cast<long>(end));
+                profile.Erase(header, end);
                 profile.FindSection(lpAppName, header, end);
             }
         } else {
@@ -422,27 +442,26 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCST
                 return TRUE;
             }
             while (key != std::string::npos) {
-                profile.lines.erase(profile.lines.begin() + static_cast<long>(key));
+                profile.Erase(key, key + 1);
                 profile.FindSection(lpAppName, header, end);
                 key = profile.FindKey(header, end, lpKeyName);
             }
         }
     } else if (header == std::string::npos) {
-        profile.lines.push_back(std::string("[") + lpAppName + "]");
-        profile.lines.push_back(std::string(lpKeyName) + "=" + lpString);
+        profile.Insert(profile.file.lines.size(), std::string("[") + lpAppName + "]");
+        profile.Insert(profile.file.lines.size(), std::string(lpKeyName) + "=" + lpString);
     } else {
         const size_t key = profile.FindKey(header, end, lpKeyName);
         if (key != std::string::npos) {
             // Keep the key's spelling as the file has it.
-            profile.lines[key] = Parse(profile.lines[key]).name + "=" + lpString;
+            profile.file.lines[key].text = profile.ParseLine(key).name + "=" + lpString;
         } else {
             // After the section's last non-blank line, so blank lines stay between sections.
             size_t at = end;
-            while (at > header + 1 && Trim(profile.lines[at - 1]).empty()) {
+            while (at > header + 1 && Trim(profile.file.lines[at - 1].text).empty()) {
                 --at;
             }
-            profile.lines.insert(profile.lines.begin() + static_cast<long>(at),
-                                 std::string(lpKeyName) + "=" + lpString);
+            profile.Insert(at, std::string(lpKeyName) + "=" + lpString);
         }
     }
     const DWORD error = Store(lpFileName, profile);
