@@ -92,7 +92,8 @@ row_of() {
 # The terminal's cursor: "x y". The program keeps it on the focused control.
 cursor() { tm display-message -p -t demo '#{cursor_x} #{cursor_y}'; }
 
-# cursor_after KEYS...: types the keys and waits until the cursor has moved; prints where.
+# cursor_after KEY: types the key and waits until the cursor has moved; prints where. With
+# several keys the cursor may be read after the first has moved it: give one at a time.
 cursor_after() {
   local before now tries=600
   before="$(cursor)"

@@ -23,8 +23,10 @@ wait_for "│KP2140S_110.bin"
 click "$((x + 2))" "$(row_of "│KP2140S_110.bin")"
 wait_for "開始ボタンをクリックしてください。"
 wait_for "[HA:1 SCSI-ID:03"
-# The cursor follows the focus: from the drive list, Tab puts it on Start.
-read -r x y < <(cursor_after M-t Tab)
+# The cursor follows the focus: from the drive list, Tab puts it on Start. One key at a time:
+# the cursor must not be read while it rests on the drive list between the two.
+cursor_after M-t >/dev/null
+read -r x y < <(cursor_after Tab)
 click "$x" "$y"
 wait_for "「KP2140S_110.bin」ファイルによるアップデートを開始します。"
 # The No button of the question.
