@@ -31,19 +31,14 @@
 #include <string>
 #include <vector>
 
+#include "text/profile_names.h"
 #include "winapi/impl/profile_text.h"
 #include "winapi/winbase.h"
 
-#ifndef ERROR_WRITE_FAULT
-#define ERROR_WRITE_FAULT 29L
-#endif
-#ifndef ERROR_DISK_FULL
-#define ERROR_DISK_FULL 112L
-#endif
-
 namespace {
 
-using winapi::IsUtf8;
+using profile_names::IsShiftJisLeadByte;
+using profile_names::IsUtf8;
 using winapi::ProfileText;
 
 const char kBlanks[] = " \t\v\f\x1a";
@@ -57,33 +52,6 @@ std::string Trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-// A Shift-JIS lead byte: the byte after it is the second half of the same character.
-bool IsLeadByte(char c) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Letters match without regard to case; a Shift-JIS character is compared as it is.
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    const bool shiftJis = !IsUtf8(a);
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (shiftJis && IsLeadByte(a[i]) && i + 1 < a.size()) {
-            if (a.compare(i, 2, b, i, 2) != 0) {
-                return false;
-            }
-            ++i;
-        } else if (UpperAscii(a[i]) != UpperAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The last ']' of the text that is a character of its own, or npos.
 size_t LastCloseBracket(const std::string& text) {
     if (IsUtf8(text)) {
@@ -91,7 +59,7 @@ size_t LastCloseBracket(const std::string& text) {
     }
     size_t found = std::string::npos;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (IsLeadByte(text[i])) {
+        if (IsShiftJisLeadByte(text[i])) {
             ++i;
         } else if (text[i] == ']') {
             found = i;
@@ -158,7 +126,7 @@ struct Profile {
                 end = i;
                 return;
             }
-            if (SameName(line.name, name)) {
+            if (profile_names::SameProfileName(line.name, name)) {
                 header = i;
             }
         }
@@ -168,7 +136,7 @@ struct Profile {
     size_t FindKey(size_t header, size_t end, const std::string& key) const {
         for (size_t i = header + 1; i < end; ++i) {
             const ParsedLine line = ParseLine(i);
-            if (line.kind == ParsedLine::kKey && SameName(line.name, key)) {
+            if (line.kind == ParsedLine::kKey && profile_names::SameProfileName(line.name, key)) {
                 return i;
             }
         }

@@ -2,43 +2,17 @@
 
 #include <cstdint>
 
+#include "text/profile_names.h"
+
 namespace winapi {
 
 namespace {
 
+using profile_names::IsUtf8;
+using profile_names::NextCodePoint;
+
 const char kUtf8Mark[] = "\xEF\xBB\xBF";
 const char kUtf16LeMark[] = "\xFF\xFE";
-
-// The length of the UTF-8 sequence at `at` with its code point in `cp`; 0 when malformed
-// (overlong forms and code points past U+10FFFF included).
-size_t NextCodePoint(const std::string& text, size_t at, uint32_t& cp) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(at);
-    size_t length;
-    uint32_t least;
-    if (first < 0x80) {
-        cp = first;
-        return 1;
-    } else if (first >= 0xC2 && first <= 0xDF) {
-        length = 2, cp = first & 0x1Fu, least = 0x80;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-        length = 3, cp = first & 0x0Fu, least = 0x800;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-        length = 4, cp = first & 0x07u, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() - at < length) {
-        return 0;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            return 0;
-        }
-        cp = cp << 6 | (byte(at + i) & 0x3Fu);
-    }
-    return cp >= least && cp <= 0x10FFFF ? length : 0;
-}
 
 void AppendUtf8(std::string& text, uint32_t cp) {
     if (cp < 0x80) {
@@ -97,17 +71,6 @@ void AppendUtf16(std::string& bytes, const std::string& text) {
 }
 
 }  // namespace
-
-bool IsUtf8(const std::string& text) {
-    uint32_t cp;
-    for (size_t at = 0, length; at < text.size(); at += length) {
-        length = NextCodePoint(text, at, cp);
-        if (length == 0) {
-            return false;
-        }
-    }
-    return true;
-}
 
 ProfileText ProfileText::Decode(const std::string& bytes) {
     ProfileText file;

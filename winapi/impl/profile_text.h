@@ -35,8 +35,4 @@ struct ProfileText {
     std::string oddByte;  // a UTF-16 file of odd length ends with it
 };
 
-// Whether the text is well-formed UTF-8. Halves of UTF-16 surrogate pairs count as characters:
-// a UTF-16 file may hold them unpaired, and they must come back as they were.
-bool IsUtf8(const std::string& text);
-
 }  // namespace winapi
