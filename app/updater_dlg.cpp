@@ -177,9 +177,20 @@ void CUpdaterDlg::OnDriveSelChange() {
     RefreshStartState();
 }
 
+bool CUpdaterDlg::ImageFitsDrive(const ImageEntry& image, const DriveEntry& drive) {
+    // A drive whose type code was read takes the images of that type code; one without takes
+    // the images made for its model, by vendor and product.
+    if (!drive.typeCode.empty()) {
+        return image.typeCode == drive.typeCode;
+    }
+    const CString vendor(reinterpret_cast<const char*>(drive.inquiry + kInquiryVendorOffset),
+                         kInquiryVendorLength);
+    const CString product(reinterpret_cast<const char*>(drive.inquiry + kInquiryProductOffset),
+                          kInquiryProductLength);
+    return image.vendor == vendor && image.product == product;
+}
+
 int CUpdaterDlg::PickImageForDrive(const DriveEntry& drive) {
-    const CString vendor(reinterpret_cast<const char*>(drive.inquiry + 8), 8);
-    const CString product(reinterpret_cast<const char*>(drive.inquiry + 16), 16);
     FILETIME best = {0, 0};
     int result = -1;
     const int count = m_imageList.GetCount();
@@ -188,10 +199,7 @@ int CUpdaterDlg::PickImageForDrive(const DriveEntry& drive) {
         if (image == nullptr) {
             continue;
         }
-        const bool fits = drive.typeCode.empty()
-                              ? image->vendor == vendor && image->product == product
-                              : image->typeCode == drive.typeCode;
-        if (fits && CompareFileTime(&image->lastWriteTime, &best) >= 0) {
+        if (ImageFitsDrive(*image, drive) && CompareFileTime(&image->lastWriteTime, &best) >= 0) {
             best = image->lastWriteTime;
             result = p;
         }
@@ -213,7 +221,7 @@ int CUpdaterDlg::PickDriveForImage(const ImageEntry& image) {
     const int count = m_driveList.GetCount();
     for (int p = 0; p < count; ++p) {
         const DriveEntry* drive = DriveAt(m_driveList.GetItemData(p));
-        if (drive != nullptr && drive->typeCode == image.typeCode) {
+        if (drive != nullptr && ImageFitsDrive(image, *drive)) {
             return p;
         }
     }
@@ -221,18 +229,25 @@ int CUpdaterDlg::PickDriveForImage(const ImageEntry& image) {
 }
 
 void CUpdaterDlg::RefreshStartState() {
-    const bool image = m_imageList.GetCurSel() >= 0;
-    const bool drive = m_driveList.GetCurSel() >= 0;
+    const int imageSel = m_imageList.GetCurSel();
+    const int driveSel = m_driveList.GetCurSel();
+    const bool image = imageSel >= 0;
+    const bool drive = driveSel >= 0;
+    bool fits = false;
     UINT status = IDS_CANNOT_START;
     if (image && drive) {
-        status = IDS_STATUS_READY;
+        const ImageEntry* imageEntry = ImageAt(m_imageList.GetItemData(imageSel));
+        const DriveEntry* driveEntry = DriveAt(m_driveList.GetItemData(driveSel));
+        fits = imageEntry != nullptr && driveEntry != nullptr &&
+               ImageFitsDrive(*imageEntry, *driveEntry);
+        status = fits ? IDS_STATUS_READY : IDS_IMAGE_NOT_FOR_DRIVE;
     } else if (drive) {
         status = IDS_NO_UPDATE_FILE;
     } else if (image) {
         status = IDS_NO_UPDATE_DRIVE;
     }
     SetStatus(status);
-    EnableStart(image && drive);
+    EnableStart(fits);
 }
 
 void CUpdaterDlg::SetStatus(UINT nID) {

@@ -24,6 +24,8 @@ class CUpdaterDlg : public CMainWindowDlg {
     int FillDriveList();
     static int BuildDriveName(const DriveEntry& entry, CString& name);
     static int AppendPrintable(const uint8_t* field, int width, CString& text);
+    // The one rule by which an image fits a drive, whichever of the two was chosen first.
+    static bool ImageFitsDrive(const ImageEntry& image, const DriveEntry& drive);
     int PickImageForDrive(const DriveEntry& drive);
     int PickDriveForImage(const ImageEntry& image);
     void RefreshStartState();
@@ -38,6 +40,8 @@ class CUpdaterDlg : public CMainWindowDlg {
     void EnableStart(BOOL enable);
     void EnableSelection(BOOL enable);
     int ConfirmClose();
+    // The user asked to close while the drive flashes: say so and close when it has finished.
+    void CloseWhenDone();
     BOOL ShutdownComputer();
 
     // The string shown for an update's result when it was not cancelled.
@@ -48,6 +52,8 @@ class CUpdaterDlg : public CMainWindowDlg {
     BOOL OnInitDialog() override;
     // The Close button (and Enter): ends the dialog once ConfirmClose allows it.
     void OnOK() override;
+    // Escape: see CloseWhenDone.
+    void OnCancel() override;
 
     afx_msg void OnPaint();
     afx_msg HCURSOR OnQueryDragIcon();
@@ -64,6 +70,7 @@ class CUpdaterDlg : public CMainWindowDlg {
     CComboBox m_imageList;
     CDriveParamList m_params;
     int32_t m_busy;  // 1 while an update worker runs
+    bool m_closeWhenDone = false;
     CUpdateThread* m_worker;
     ImageEntry m_selectedImage;
     CDriveController* m_controller;

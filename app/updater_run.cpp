@@ -39,6 +39,10 @@ UINT CUpdaterDlg::ResultStringId(UpdateResult result) {
         IDS_RESULT_FILE_READ_FAILED,   // 13
         IDS_ERROR,                     // 14
         IDS_CANCELLED,                 // 15
+        IDS_ERROR,                     // 16
+        IDS_RESULT_NO_ANSWER,          // 17
+        IDS_RESULT_DRIVE_CHANGED,      // 18
+        IDS_RESULT_DRIVE_BUSY,         // 19
     };
     if (result < 0 || result >= static_cast<UpdateResult>(std::size(kResultStrings))) {
         return IDS_ERROR;
@@ -57,7 +61,9 @@ void CUpdaterDlg::OnStart() {
         return;
     }
     const ImageEntry* image = ImageAt(m_imageList.GetItemData(imageSel));
-    if (image == nullptr) {
+    const DriveEntry* drive = DriveAt(m_driveList.GetItemData(driveSel));
+    // An image that does not fit the drive is never sent to it, however Start was reached.
+    if (image == nullptr || drive == nullptr || !ImageFitsDrive(*image, *drive)) {
         return;
     }
     m_selectedImage = *image;
@@ -140,10 +146,14 @@ LRESULT CUpdaterDlg::OnUpdateEvent(WPARAM wParam, LPARAM lParam) {
         case kEventWriting:
         case kEventVerifying: {
             const size_t phase = wParam - kEventChecking;
-            SetStatus(kPhaseStatus[phase]);
+            // Once the user has asked to close, the line keeps saying why the window stays.
+            SetStatus(m_closeWhenDone ? IDS_STATUS_CLOSE_WHEN_DONE : kPhaseStatus[phase]);
             AdvanceProgress(kPhaseBase[phase]);
             break;
         }
+        case kEventNoAnswer:
+            SetStatus(IDS_STATUS_NO_ANSWER);
+            break;
         default:
             break;
     }
@@ -151,23 +161,40 @@ LRESULT CUpdaterDlg::OnUpdateEvent(WPARAM wParam, LPARAM lParam) {
 }
 
 void CUpdaterDlg::OnFinished(UpdateResult result) {
-    if (result == kUpdateSuccess) {
+    // A cancelled run leaves the bar where it stood: a full bar would say the flash was done.
+    const bool cancelled = g_updateJob.cancel.load() == kJobCancelled;
+    if (result == kUpdateSuccess && !cancelled) {
         m_progress.SetPos(kProgressMax);
     }
     ShowResult(result);
     EnableStart(TRUE);
     EnableSelection(TRUE);
-    if (result == kUpdateSuccess && g_updateJob.cancel.load() == 0) {
+    if (result == kUpdateDriveNotAnswering) {
+        AskUser(*this, AfxLoadString(IDS_NO_ANSWER_ADVICE), MB_OK | MB_ICONERROR);
+    } else if (result == kUpdateSuccess && !cancelled) {
         if (AskUser(*this, AfxLoadString(IDS_CONFIRM_POWER_OFF), MB_YESNO | MB_ICONQUESTION) ==
             IDYES) {
             ShutdownComputer();
         }
+    } else if (m_closeWhenDone) {
+        // The window is about to go: the result must be seen before it does.
+        AskUser(*this, AfxLoadString(ResultStringId(result)), MB_OK | MB_ICONEXCLAMATION);
     }
     m_busy = 0;
+    if (m_closeWhenDone) {
+        m_closeWhenDone = false;
+        EndDialog(IDCANCEL);
+    }
 }
 
 void CUpdaterDlg::ShowResult(UpdateResult result) {
-    SetStatus(g_updateJob.cancel.load() == 1 ? IDS_CANCELLED : ResultStringId(result));
+    SetStatus(g_updateJob.cancel.load() == kJobCancelled ? IDS_CANCELLED
+                                                         : ResultStringId(result));
+}
+
+void CUpdaterDlg::CloseWhenDone() {
+    m_closeWhenDone = true;
+    SetStatus(IDS_STATUS_CLOSE_WHEN_DONE);
 }
 
 BOOL CUpdaterDlg::ShutdownComputer() {
@@ -196,7 +223,12 @@ int CUpdaterDlg::ConfirmClose() {
     if (m_busy != 1) {
         return 1;
     }
-    if (AskUser(*this, AfxLoadString(IDS_CONFIRM_CLOSE), MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
+    if (m_closeWhenDone) {
+        return 0;  // already asked: the window closes when the drive has finished
+    }
+    const bool flashing = g_updateJob.cancel.load() == kJobFlashCommitted;
+    if (AskUser(*this, AfxLoadString(flashing ? IDS_CONFIRM_CLOSE_FLASHING : IDS_CONFIRM_CLOSE),
+                MB_YESNO | MB_ICONEXCLAMATION) != IDYES) {
         return 0;
     }
     if (m_busy != 1) {
@@ -204,7 +236,12 @@ int CUpdaterDlg::ConfirmClose() {
         // there is nothing left to cancel, and saying it was abandoned would be untrue.
         return 1;
     }
-    g_updateJob.cancel.store(1);
+    if (!RequestCancel(g_updateJob.cancel)) {
+        // The drive is flashing (perhaps since the question was asked): that cannot be
+        // stopped, so the window stays until the drive has finished, and then closes.
+        CloseWhenDone();
+        return 0;
+    }
     JoinWorker();
     AskUser(*this, AfxLoadString(IDS_CLOSE_CANCELLED), MB_OK | MB_ICONINFORMATION);
     return 1;
@@ -220,4 +257,17 @@ void CUpdaterDlg::OnOK() {
     if (ConfirmClose() == 1) {
         CDialog::OnOK();
     }
+}
+
+void CUpdaterDlg::OnCancel() {
+    // Escape (also a stop signal) while the drive flashes: the window stays, says why, and
+    // closes when the drive has finished. Before that, it ends at once; the update it leaves
+    // running is waited for when the dialog goes.
+    if (m_busy == 1 && g_updateJob.cancel.load() == kJobFlashCommitted) {
+        if (!m_closeWhenDone) {
+            CloseWhenDone();
+        }
+        return;
+    }
+    CDialog::OnCancel();
 }

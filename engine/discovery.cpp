@@ -16,10 +16,11 @@ constexpr DWORD kDosNamesBufferSize = 65535;
 constexpr int kTypeCodeLength = 6;
 constexpr int kTypeCodeReadLength = 10;
 
+// A port's buses each have their own targets: a disk on bus 1 may share target and LUN with
+// the drive on bus 0, and must never be taken for it.
 bool SameAddress(const SCSI_ADDRESS& address, const DriveEntry& candidate) {
-    // The bus number is not part of a drive's address here.
-    return address.PortNumber == candidate.hostAdapter && address.TargetId == candidate.targetId &&
-           address.Lun == candidate.lun;
+    return address.PortNumber == candidate.hostAdapter && address.PathId == candidate.pathId &&
+           address.TargetId == candidate.targetId && address.Lun == candidate.lun;
 }
 
 // Asks an opened device for its SCSI address; false when it cannot say.
@@ -60,6 +61,7 @@ int CDriveController::QualifyDevice(const DeviceRecord& record, DriveEntry& cand
         return 0;
     }
     candidate.hostAdapter = record.adapter;
+    candidate.pathId = record.bus;
     candidate.targetId = record.target;
     candidate.lun = record.lun;
     std::memcpy(candidate.inquiry, record.inquiry, kInquiryLength);

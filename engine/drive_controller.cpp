@@ -1,5 +1,6 @@
 #include "engine/drive_controller.h"
 
+#include "engine/update_job.h"
 #include "framework/wnd.h"
 #include "params/builtin_drive_table.h"
 
@@ -35,5 +36,5 @@ void CDriveController::Notify(int code, int value) {
 }
 
 bool CDriveController::CancelRequested() const {
-    return m_cancel != nullptr && m_cancel->load() != 0;
+    return m_cancel != nullptr && m_cancel->load() == kJobCancelled;
 }

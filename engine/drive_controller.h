@@ -21,9 +21,21 @@ class CDriveController : public CFlashDevice {
     CDriveController(int platform, HMODULE aspiModule, const CDriveParamList* params);
     ~CDriveController() override;
 
+    // How long a flashing drive may leave its polls unanswered before the run gives it up.
+    static constexpr DWORD kNoAnswerLimitMs = 10 * 60 * 1000;
+
     // Update procedure (worker thread). Needs m_cancel, m_notifyWnd and m_notifyMsg.
     UpdateResult RunUpdate(int position, const char* imagePath);
+    // Whether the device behind the selected path still answers INQUIRY as a CD-ROM class
+    // device with the vendor and product that `drive` was found with.
+    bool IsDriveAsFound(const DriveEntry& drive);
+    // Write mode, transfer, lock release, write preparation and polling, on the selected drive;
+    // `lastStatus` gets the outcome of the last command before write mode is left.
+    UpdateResult FlashImage(const DriveEntry& drive, const char* imagePath,
+                            CommandStatus& lastStatus);
     UpdateResult WaitForCompletion();
+    // The result that a poll's sense ends the flash with, or -1 while it goes on.
+    static UpdateResult EndOfFlash(const CommandStatus& status);
     void Notify(int code, int value);
 
     // Image transfer and type-code check.

@@ -21,6 +21,7 @@ enum NtDeviceKind : int32_t {
 
 struct DriveEntry {
     uint8_t hostAdapter = 0;  // ASPI host adapter, or NT SCSI port number
+    uint8_t pathId = 0;       // the port's bus; 0 through ASPI
     uint8_t targetId = 0;
     uint8_t lun = 0;
     uint8_t inquiry[kInquiryLength] = {};

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr uint8_t kOpTestUnitReady = 0x00;
+constexpr uint8_t kOpInquiry = 0x12;
 constexpr uint8_t kOpReleaseLock = 0xE0;
 constexpr uint8_t kOpCompleteWritePreparation = 0xE1;
 constexpr uint8_t kOpTransferBlock = 0xE2;
@@ -42,6 +43,15 @@ uint8_t CFlashDevice::VendorCdbLength() const { return m_atapi == 1 ? 12 : 10; }
 CompletionCode CFlashDevice::TestUnitReady(int vendorFlag) {
     ScsiRequest request = Command(kOpTestUnitReady, m_atapi == 1 ? 12 : 6);
     request.cdb[5] = vendorFlag == 1 ? kVendorControl : 0;
+    return ExecuteCommand(request);
+}
+
+CompletionCode CFlashDevice::Inquiry(void* buffer, uint8_t length) {
+    ScsiRequest request = Command(kOpInquiry, m_atapi == 1 ? 12 : 6);
+    request.cdb[4] = length;
+    request.direction = kDirectionIn;
+    request.length = length;
+    request.buffer = buffer;
     return ExecuteCommand(request);
 }
 

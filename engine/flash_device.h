@@ -16,6 +16,8 @@ class CFlashDevice : public CScsiDevice {
     void SelectDrive(const DriveEntry& entry);
 
     CompletionCode TestUnitReady(int vendorFlag);
+    // Standard INQUIRY of `length` bytes (at most 255), in the drive's command form.
+    CompletionCode Inquiry(void* buffer, uint8_t length);
     CompletionCode ReleaseLock();
     CompletionCode CompleteWritePreparation();
     CompletionCode TransferBlock(const void* data, int32_t length);

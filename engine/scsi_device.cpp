@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kKeptSenseLength = 14;
+constexpr uint8_t kOpTestUnitReady = 0x00;
 
 void ApplySense(const uint8_t* sense, uint8_t& key, uint8_t& asc, uint8_t& ascq) {
     key = sense[2] & 0x0F;
@@ -69,6 +70,8 @@ void CScsiDevice::SetNtDevice(int kind, int number) {
     m_ntNumber = number;
 }
 
+void CScsiDevice::HoldDevice(HANDLE handle) { m_heldHandle = handle; }
+
 CommandStatus CScsiDevice::GetStatus() const { return {m_lastCode, m_senseKey, m_asc, m_ascq}; }
 
 HANDLE CScsiDevice::OpenDevicePath(int kind, int number) {
@@ -129,7 +132,19 @@ CompletionCode CScsiDevice::ExecuteAspi(ScsiRequest& request) {
 }
 
 CompletionCode CScsiDevice::ExecutePassThrough(ScsiRequest& request) {
-    HANDLE handle = OpenDevicePath(m_ntKind, m_ntNumber);
+    if (m_heldHandle != INVALID_HANDLE_VALUE) {
+        const CompletionCode code = ExecutePassThroughOn(m_heldHandle, false, request);
+        // A drive that went away and came back answers only a new handle. Only a TEST UNIT
+        // READY may be sent again: any other command may have reached the drive already.
+        if (code != kCompletionTransportFailed || request.cdb[0] != kOpTestUnitReady) {
+            return code;
+        }
+    }
+    return ExecutePassThroughOn(OpenDevicePath(m_ntKind, m_ntNumber), true, request);
+}
+
+CompletionCode CScsiDevice::ExecutePassThroughOn(HANDLE handle, bool owned,
+                                                 ScsiRequest& request) {
     if (handle == INVALID_HANDLE_VALUE) {
         return kCompletionNotSent;
     }
@@ -151,9 +166,11 @@ CompletionCode CScsiDevice::ExecutePassThrough(ScsiRequest& request) {
     m_ascq = pt.ascq;
 
     FlushFileBuffers(handle);
-    CloseHandle(handle);
-    // No handle outlives its command; keep none that is already closed.
+    // No handle of its own outlives its command; keep none that is already closed.
     m_passThrough->Attach(INVALID_HANDLE_VALUE);
+    if (owned) {
+        CloseHandle(handle);
+    }
     return code;
 }
 

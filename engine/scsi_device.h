@@ -22,10 +22,16 @@ class CScsiDevice {
     CompletionCode ExecuteCommand(ScsiRequest& request);
     void SetAspiAddress(int targetId, int hostAdapter, int lun);
     void SetNtDevice(int kind, int number);
+    // The outcome of the last command that was sent: its completion code and sense. A command
+    // that could not be sent leaves it as it was.
     CommandStatus GetStatus() const;
     // Opens \\.\PhysicalDriveN, \\.\CdRomN or \\.\X: for reading and writing, falling back
     // to read-only access.
     HANDLE OpenDevicePath(int kind, int number);
+    // While a handle is held (not INVALID_HANDLE_VALUE), pass-through commands go through it
+    // instead of a handle opened per command: a drive locked for an update answers only the
+    // handle that locked it. The caller keeps ownership of the handle.
+    void HoldDevice(HANDLE handle);
 
     static CompletionCode MapAspiResult(AspiResultCode aspiResult);
     static CompletionCode MapPassThroughResult(PassThroughResultCode passThroughResult);
@@ -46,6 +52,9 @@ class CScsiDevice {
     int m_platform;
 
   private:
+    HANDLE m_heldHandle = INVALID_HANDLE_VALUE;
+
     CompletionCode ExecuteAspi(ScsiRequest& request);
     CompletionCode ExecutePassThrough(ScsiRequest& request);
+    CompletionCode ExecutePassThroughOn(HANDLE handle, bool owned, ScsiRequest& request);
 };

@@ -14,4 +14,5 @@ enum UpdateEventCode {
     kEventErasing = 4,    // ... erases the old data
     kEventWriting = 5,    // ... writes the new data
     kEventVerifying = 6,  // ... checks the written data
+    kEventNoAnswer = 7,   // a poll got no answer; value: seconds since the last answer
 };

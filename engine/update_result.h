@@ -22,3 +22,11 @@ constexpr UpdateResult kUpdateImageReadFailed = 13;
 // The user abandoned the run while the image was being sent; the drive got no lock
 // release, no write preparation and no polling, so it never flashes a partial image.
 constexpr UpdateResult kUpdateCancelled = 15;
+// The drive stopped answering its polls for kNoAnswerLimitMs while it was flashing. Its
+// firmware may be incomplete: it must not be switched off at once.
+constexpr UpdateResult kUpdateDriveNotAnswering = 17;
+// The device behind the drive's path is no longer the drive found at discovery (another
+// device, another model, or none); nothing was sent to it.
+constexpr UpdateResult kUpdateDriveChanged = 18;
+// Another program holds the drive for an update of its own; nothing was sent to it.
+constexpr UpdateResult kUpdateDriveBusy = 19;

@@ -10,6 +10,7 @@ constexpr int kInquirySize = 44;
 
 struct DeviceRecord {
     BYTE adapter;  // ASPI host adapter, or the N of the NT port \\.\ScsiN:
+    BYTE bus;      // the port's bus (PathId); 0 through ASPI
     BYTE target;
     BYTE lun;
     BYTE inquiry[kInquirySize];  // start of the standard INQUIRY data

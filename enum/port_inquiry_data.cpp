@@ -49,6 +49,7 @@ void AppendPortDevices(const BYTE* data, size_t size, BYTE port, DeviceTypeMask 
         DeviceRecord record;
         std::memset(&record, 0, sizeof(record));
         record.adapter = port;
+        record.bus = FieldAt<UCHAR>(entry, offsetof(SCSI_INQUIRY_DATA, PathId));
         record.target = FieldAt<UCHAR>(entry, offsetof(SCSI_INQUIRY_DATA, TargetId));
         record.lun = FieldAt<UCHAR>(entry, offsetof(SCSI_INQUIRY_DATA, Lun));
         std::memcpy(record.inquiry, entry + kEntryHeader,

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "machine/name_lock.h"
+
 namespace machine {
 
 bool Clock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, DWORD ms,
@@ -17,6 +19,10 @@ bool Clock::WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>&
         return true;
     }
     return cv.wait_for(lock, std::chrono::milliseconds(ms), ready);
+}
+
+std::shared_ptr<void> Machine::ClaimName(const std::string& name) {
+    return machine::ClaimName(name);
 }
 
 std::string FullPath(const std::string& path) {

@@ -96,6 +96,14 @@ class Machine {
     // whether a wait fails (WAIT_FAILED). Each call counts as one occurrence.
     virtual DWORD CreateEventError() { return ERROR_SUCCESS; }
     virtual bool WaitFails() { return false; }
+    // CreateMutexA with a name: a token that holds the name while it lives, null while
+    // another holder has it. By default a name is held once per process.
+    virtual std::shared_ptr<void> ClaimName(const std::string& name);
+    // ReportEventA: one line for the system log, with its EVENTLOG_ type.
+    virtual void Log(WORD type, const std::string& line) {
+        (void)type;
+        (void)line;
+    }
     // Injected faults of an ordinary file, by its full path (FullPath).
     virtual FileFaults FileFaultsFor(const std::string& fullPath) {
         (void)fullPath;

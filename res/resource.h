@@ -48,6 +48,16 @@
 #define IDS_CONFIRM_SAVE 135
 #define IDS_NO_TYPE_CODE 136
 #define IDS_SAVE_FAILED 137
+// Safety with real drives: a flash that cannot be stopped, a drive that stops answering, has
+// changed or is held by another program, an image that does not fit the chosen drive.
+#define IDS_CONFIRM_CLOSE_FLASHING 160
+#define IDS_STATUS_CLOSE_WHEN_DONE 161
+#define IDS_STATUS_NO_ANSWER 162
+#define IDS_RESULT_NO_ANSWER 163
+#define IDS_NO_ANSWER_ADVICE 164
+#define IDS_RESULT_DRIVE_CHANGED 165
+#define IDS_RESULT_DRIVE_BUSY 166
+#define IDS_IMAGE_NOT_FOR_DRIVE 167
 
 // System menu item of the version dialog.
 #define IDM_ABOUTBOX 0x0010

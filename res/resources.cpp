@@ -138,6 +138,19 @@ const StringEntry kStrings[] = {
     {IDS_NO_TYPE_CODE, "タイプコードを参照しません。"},
     {IDS_SAVE_FAILED,
      "パラメータファイル「%s」を保存できませんでした。\nファイルは変更されていません。"},
+    {IDS_CONFIRM_CLOSE_FLASHING,
+     "現在、ドライブがファームウェアを書き込んでいます。\nこの作業は中止できません。\n書き込みが"
+     "終わりしだいプログラムを終了しますか？"},
+    {IDS_STATUS_CLOSE_WHEN_DONE, "中止できません。書き込み後に終了します"},
+    {IDS_STATUS_NO_ANSWER, "ドライブから応答がありません・・・"},
+    {IDS_RESULT_NO_ANSWER, "ドライブから応答がなくなりました。"},
+    {IDS_NO_ANSWER_ADVICE,
+     "ドライブから応答がなくなりました。\nファームウェアの書き込みが完了していない可能性があり"
+     "ます。\n\nすぐにドライブの電源を切らないでください。\nしばらく待ってからパソコンを再起動"
+     "し、\nドライブが認識されるか確認してください。"},
+    {IDS_RESULT_DRIVE_CHANGED, "ドライブが変わったため中止しました。"},
+    {IDS_RESULT_DRIVE_BUSY, "ドライブは他のプログラムが使用中です。"},
+    {IDS_IMAGE_NOT_FOR_DRIVE, "選択したドライブには使えないファイルです。"},
 };
 
 // A disc with its two formats, in as many columns as the icon control is wide.

@@ -14,6 +14,8 @@
 #define EWX_FORCE 0x00000004u
 #define EWX_POWEROFF 0x00000008u
 
+typedef void* PSID;
+
 struct LUID {
     DWORD LowPart;
     LONG HighPart;

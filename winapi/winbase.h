@@ -3,6 +3,7 @@
 #pragma once
 
 #include "winapi/windef.h"
+#include "winapi/security.h"
 
 struct OSVERSIONINFOA {
     DWORD dwOSVersionInfoSize;
@@ -108,6 +109,22 @@ BOOL WINAPI ResetEvent(HANDLE hEvent);
 DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 void WINAPI Sleep(DWORD dwMilliseconds);
 DWORD WINAPI GetTickCount();
+// A named mutex is shared by every process that names it. Created with initial ownership
+// while another handle holds it, the call still returns a handle, without ownership, and
+// GetLastError says ERROR_ALREADY_EXISTS. Closing the owner's handle releases it.
+HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner,
+                           LPCSTR lpName);
+
+// The event log (the system log on other systems).
+#define EVENTLOG_SUCCESS 0x0000
+#define EVENTLOG_ERROR_TYPE 0x0001
+#define EVENTLOG_WARNING_TYPE 0x0002
+#define EVENTLOG_INFORMATION_TYPE 0x0004
+HANDLE WINAPI RegisterEventSourceA(LPCSTR lpUNCServerName, LPCSTR lpSourceName);
+BOOL WINAPI ReportEventA(HANDLE hEventLog, WORD wType, WORD wCategory, DWORD dwEventID,
+                         PSID lpUserSid, WORD wNumStrings, DWORD dwDataSize, LPCSTR* lpStrings,
+                         LPVOID lpRawData);
+BOOL WINAPI DeregisterEventSource(HANDLE hEventLog);
 
 // Drives and MS-DOS device names.
 DWORD WINAPI GetLogicalDrives();

@@ -1,14 +1,17 @@
 #include "machine/linux/drive_device.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "machine/linux/sg_command.h"
 #include "machine/nt_port.h"
 #include "machine/win32_error.h"
+#include "winapi/ntddcdrm.h"
 
 namespace machine::linux_host {
 namespace {
@@ -122,9 +125,34 @@ DWORD DriveDevice::IoControl(DWORD code, const void* in, DWORD inSize, void* out
             }
             return rc;
         }
+        case IOCTL_CDROM_EXCLUSIVE_ACCESS:
+            return ExclusiveAccess(in, inSize);
         default:
             return ERROR_INVALID_FUNCTION;
     }
+}
+
+// The lock is an advisory lock on the drive's SCSI generic node, which every program that
+// updates or burns through it can see; it ends when this handle is closed.
+DWORD DriveDevice::ExclusiveAccess(const void* in, DWORD inSize) {
+    CDROM_EXCLUSIVE_ACCESS request;
+    if (in == nullptr || inSize < sizeof request) return ERROR_INVALID_PARAMETER;
+    std::memcpy(&request, in, sizeof request);
+    if (m_genericFd < 0) return ERROR_ACCESS_DENIED;
+    int operation = 0;
+    switch (request.RequestType) {
+        case ExclusiveAccessLockDevice:
+            operation = LOCK_EX | LOCK_NB;
+            break;
+        case ExclusiveAccessUnlockDevice:
+            operation = LOCK_UN;
+            break;
+        default:
+            return ERROR_INVALID_FUNCTION;
+    }
+    const int rc = m_context->system->Lock(m_genericFd, operation);
+    if (rc == -EWOULDBLOCK) return ERROR_ACCESS_DENIED;
+    return rc == 0 ? ERROR_SUCCESS : Win32ErrorFromErrno(-rc);
 }
 
 nt_port::UnitAddress DriveDevice::Address() const {

@@ -37,6 +37,7 @@ class DriveDevice : public Device {
     // An address query opens nothing, but succeeds for a CD-ROM drive only when the user
     // could command it: a drive that cannot be used is then never tied to a path.
     DWORD CheckUsable();
+    DWORD ExclusiveAccess(const void* in, DWORD inSize);
     nt_port::UnitAddress Address() const;
 
     std::shared_ptr<const HostContext> m_context;

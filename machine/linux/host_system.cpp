@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <syslog.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +27,16 @@ void HostSystem::Close(int fd) { ::close(fd); }
 
 int HostSystem::Access(const std::string& path, int mode) {
     return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) == 0 ? 0 : -errno;
+}
+
+int HostSystem::Lock(int fd, int operation) {
+    return ::flock(fd, operation) == 0 ? 0 : -errno;
+}
+
+void HostSystem::Log(int priority, const std::string& line) {
+    ::openlog("cdrwupdate", LOG_PID, LOG_USER);
+    ::syslog(priority, "%s", line.c_str());
+    ::closelog();
 }
 
 int HostSystem::SgIo(int fd, sg_io_hdr_t& header) {

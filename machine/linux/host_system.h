@@ -18,6 +18,10 @@ class HostSystem {
     virtual void Close(int fd);
     // faccessat(2) with the effective ids: 0, or -errno.
     virtual int Access(const std::string& path, int mode);
+    // flock(2) without waiting (LOCK_EX | LOCK_NB, or LOCK_UN): 0, or -errno.
+    virtual int Lock(int fd, int operation);
+    // One line for the system log (syslog, ident cdrwupdate), with its syslog(3) priority.
+    virtual void Log(int priority, const std::string& line);
     // ioctl(SG_IO): 0, or -errno.
     virtual int SgIo(int fd, sg_io_hdr_t& header);
     // Runs a command and waits for it: its exit status, or -1 when it could not be started

@@ -2,6 +2,7 @@
 // PhysicalDriveN, no drive letters, real time, power-off through the service manager.
 #include "machine/linux/linux_host.h"
 
+#include <syslog.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "machine/linux/scsi_port_device.h"
 #include "machine/linux/scsi_topology.h"
 #include "winapi/security.h"
+#include "winapi/winbase.h"
 
 namespace machine {
 namespace {
@@ -132,6 +134,13 @@ class LinuxHost : public Machine {
         if (status == 0) return true;
         m_context->report->PowerOffFailed(JoinCommand(m_powerOff), status);
         return false;
+    }
+
+    void Log(WORD type, const std::string& line) override {
+        const int priority = type == EVENTLOG_ERROR_TYPE     ? LOG_ERR
+                             : type == EVENTLOG_WARNING_TYPE ? LOG_WARNING
+                                                             : LOG_INFO;
+        m_context->system->Log(priority, line);
     }
 
   private:

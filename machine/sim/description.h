@@ -18,8 +18,11 @@ namespace machine::sim {
 struct Occurrence {
     enum Kind { Every, Only, From } kind = Every;
     int n = 0;
+    int last = 0;  // From: the last occurrence that matches (0: no end)
     bool Matches(int count) const {
-        return kind == Every || (kind == Only ? count == n : count >= n);
+        if (kind == Every) return true;
+        if (kind == Only) return count == n;
+        return count >= n && (last == 0 || count <= last);
     }
 };
 

@@ -263,6 +263,15 @@ class Parser {
             return Fail(w[i] + ": '" + w[i + 1] + "' is not a count from 1");
         out.n = static_cast<int>(n);
         i += 2;
+        // "from N to M": a run of occurrences.
+        if (out.kind == Occurrence::From && i < w.size() && Lower(w[i]) == "to") {
+            if (i + 1 >= w.size()) return Fail("to needs a count");
+            uint64_t m;
+            if (!ParseNumber(w[i + 1], m) || m < n || m > 1000000000)
+                return Fail("to: '" + w[i + 1] + "' is not a count from " + std::to_string(n));
+            out.last = static_cast<int>(m);
+            i += 2;
+        }
         return true;
     }
 

@@ -32,6 +32,14 @@ struct MachineState {
     std::vector<AspiRecord> aspiRecords;
     std::map<std::string, FileFaults> fileFaults;  // by full path
 
+    // Where the names that this machine grants are held across processes: the full path of
+    // its description file (empty: within this process only).
+    std::string lockScope;
+    std::vector<std::pair<WORD, std::string>> logLines;  // ReportEventA, in order
+
+    // Holds `name` as a named mutex or a drive's exclusive lock: once per process, and once
+    // among the processes that run the same description file.
+    std::shared_ptr<void> ClaimName(const std::string& name) const;
     std::shared_ptr<Drive> DriveNamed(const std::string& name) const;
     // The drive at a port address, or null.
     std::shared_ptr<Drive> DriveOnPort(int port, int bus, int target, int lun) const;

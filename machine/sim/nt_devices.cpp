@@ -3,8 +3,10 @@
 // pass-through commands.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "machine/nt_port.h"
+#include "winapi/ntddcdrm.h"
 #include "machine/sim/machine_state.h"
 #include "machine/sim/text_values.h"
 
@@ -96,6 +98,7 @@ class DriveDevice : public SimDevice {
             if (!spec.onPort) return ERROR_INVALID_FUNCTION;
             return nt_port::WriteScsiAddress(Address(), out, outSize, returned);
         }
+        if (code == IOCTL_CDROM_EXCLUSIVE_ACCESS) return ExclusiveAccess(in, inSize);
         if (code == IOCTL_SCSI_PASS_THROUGH_DIRECT) {
             return nt_port::PassThroughDirect(
                 in, inSize, out, outSize, Address(),
@@ -108,6 +111,24 @@ class DriveDevice : public SimDevice {
     }
 
   private:
+    // The lock is the drive's, whichever of its paths took it, and lives with this handle.
+    DWORD ExclusiveAccess(const void* in, DWORD inSize) {
+        CDROM_EXCLUSIVE_ACCESS request;
+        if (in == nullptr || inSize < sizeof request) return ERROR_INVALID_PARAMETER;
+        std::memcpy(&request, in, sizeof request);
+        switch (request.RequestType) {
+            case ExclusiveAccessLockDevice:
+                if (!m_exclusive) m_exclusive = m_state->ClaimName("drive " + m_drive->spec().name);
+                return m_exclusive ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+            case ExclusiveAccessUnlockDevice:
+                if (!m_exclusive) return ERROR_INVALID_PARAMETER;
+                m_exclusive.reset();
+                return ERROR_SUCCESS;
+            default:
+                return ERROR_INVALID_FUNCTION;
+        }
+    }
+
     nt_port::UnitAddress Address() const {
         const NtAddress& nt = m_drive->spec().nt;
         nt_port::UnitAddress a;
@@ -150,6 +171,7 @@ class DriveDevice : public SimDevice {
     }
 
     const std::shared_ptr<Drive> m_drive;
+    std::shared_ptr<void> m_exclusive;
 };
 
 // "Scsi3:" -> 3; -1 for anything else.

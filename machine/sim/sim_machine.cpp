@@ -8,12 +8,17 @@
 #include <sstream>
 
 #include "machine/clocks.h"
+#include "machine/name_lock.h"
 #include "machine/sim/machine_state.h"
 #include "machine/sim/text_values.h"
 
 namespace machine::sim {
 
 // ---- MachineState
+
+std::shared_ptr<void> MachineState::ClaimName(const std::string& name) const {
+    return machine::ClaimName(name, lockScope.empty() ? "" : LockFileFor(lockScope, name));
+}
 
 std::shared_ptr<Drive> MachineState::DriveNamed(const std::string& name) const {
     for (const auto& d : drives)
@@ -109,7 +114,9 @@ std::unique_ptr<SimMachine> SimMachine::FromFile(const std::string& path, std::s
     text << in.rdbuf();
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    return FromText(text.str(), error, dir);
+    std::unique_ptr<SimMachine> m = FromText(text.str(), error, dir);
+    if (m) m->m_state->lockScope = FullPath(path);
+    return m;
 }
 
 SimMachine::SimMachine(std::shared_ptr<MachineState> state) : m_state(std::move(state)) {}
@@ -242,6 +249,20 @@ DWORD SimMachine::CreateEventError() {
 bool SimMachine::WaitFails() {
     std::lock_guard<std::mutex> hold(m_state->lock);
     return NextFault(m_state->waitFaults, m_state->waitCounts) != nullptr;
+}
+
+std::shared_ptr<void> SimMachine::ClaimName(const std::string& name) {
+    return m_state->ClaimName("mutex " + name);
+}
+
+void SimMachine::Log(WORD type, const std::string& line) {
+    std::lock_guard<std::mutex> hold(m_state->lock);
+    m_state->logLines.emplace_back(type, line);
+}
+
+std::vector<std::pair<WORD, std::string>> SimMachine::LogLines() {
+    std::lock_guard<std::mutex> hold(m_state->lock);
+    return m_state->logLines;
 }
 
 const Description& SimMachine::description() const { return m_state->desc; }

@@ -62,6 +62,8 @@ class SimMachine : public Machine {
     DWORD CreateEventError() override;
     bool WaitFails() override;
     FileFaults FileFaultsFor(const std::string& fullPath) override;
+    std::shared_ptr<void> ClaimName(const std::string& name) override;
+    void Log(WORD type, const std::string& line) override;
 
     // For tests.
     const Description& description() const;
@@ -73,6 +75,8 @@ class SimMachine : public Machine {
     int OpenDevices();              // device handles opened and not yet closed
     std::vector<UINT> PowerOffs();  // the flags of every power-off that happened
     std::vector<AspiRecord> AspiRequests();
+    // The lines written to the system log, with their EVENTLOG_ types.
+    std::vector<std::pair<WORD, std::string>> LogLines();
     // The module that the ASPI functions serve (null when WNASPI32.DLL is not loaded).
     std::shared_ptr<Module> LoadedAspiModule();
     void FailCreateEvent(Occurrence when, DWORD error = ERROR_NOT_ENOUGH_MEMORY);

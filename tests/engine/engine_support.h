@@ -86,4 +86,17 @@ class UpdateRig {
     CDriveController controller;
 };
 
+// While it exists, `hook` runs with the operation code of every pass-through command, right
+// after the drive has answered it: a test acts at an exact point between two commands.
+class CommandWatch {
+  public:
+    explicit CommandWatch(std::function<void(uint8_t opcode)> hook);
+    ~CommandWatch();
+    CommandWatch(const CommandWatch&) = delete;
+    CommandWatch& operator=(const CommandWatch&) = delete;
+
+  private:
+    std::unique_ptr<machine::Machine> m_previous;
+};
+
 }  // namespace enginetest

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "engine/update_event.h"
+#include "engine/update_job.h"
 #include "tests/engine/engine_support.h"
 
 namespace {
@@ -33,7 +34,8 @@ std::string AspiMachine(const std::string& extra = "") {
 
 const Events kGoodRunEvents = {{0, 0}, {2, 0}, {2, 25}, {2, 50}, {2, 75}, {3, 0}, {4, 0},
                                {4, 0}, {5, 0}, {5, 0},  {5, 0},  {6, 0},  {1, 0}};
-const Ops kGoodRunOps = {"00",  "E4+", "E3",  "E2",  "E2",  "E2",  "E2",  "E0",  "E1",
+// The drive is asked who it is before anything else is sent to it.
+const Ops kGoodRunOps = {"12",  "00",  "E4+", "E3",  "E2",  "E2",  "E2",  "E2",  "E0", "E1",
                          "00v", "00v", "00v", "00v", "00v", "00v", "00v", "00v", "E4-"};
 
 TEST(UpdateTest, GoodRunFlashesTheImageOverPassThrough) {
@@ -64,7 +66,8 @@ TEST(UpdateTest, GoodRunFlashesTheImageOverAspiInTheScsiForm) {
     EXPECT_EQ(rig.events.Events(), kGoodRunEvents);
     EXPECT_EQ(rig.DriveOpcodes(), kGoodRunOps);
     EXPECT_EQ(rig.Drive()->Log().front().cdbLength, 6);
-    EXPECT_EQ(rig.Drive()->Log()[1].cdbLength, 10);
+    EXPECT_EQ(rig.Drive()->Log()[1].cdbLength, 6);
+    EXPECT_EQ(rig.Drive()->Log()[2].cdbLength, 10);
     EXPECT_EQ(rig.Drive()->Flash(), image);
 }
 
@@ -173,7 +176,9 @@ TEST(UpdateTest, EachFailureEndsTheRunWithItsResultAndLeavesWriteMode) {
 
         EXPECT_EQ(rig.controller.RunUpdate(0, path.c_str()), c.result);
 
-        EXPECT_EQ(rig.DriveOpcodes(), c.ops);
+        Ops expected = {"12"};
+        expected.insert(expected.end(), c.ops.begin(), c.ops.end());
+        EXPECT_EQ(rig.DriveOpcodes(), expected);
         EXPECT_FALSE(rig.Drive()->InWriteMode());
         const auto events = rig.events.Events();
         ASSERT_GE(events.size(), 2u);
@@ -213,7 +218,7 @@ TEST(UpdateTest, WithoutWindowTheRunPostsNothing) {
 void CancelOn(UpdateRig& rig, std::pair<int, int> event) {
     rig.events.OnPost([&rig, event](const enginetest::PostedMessage& m) {
         if (static_cast<int>(m.code) == event.first && static_cast<int>(m.value) == event.second) {
-            rig.cancel.store(1);
+            RequestCancel(rig.cancel);
         }
     });
 }
@@ -232,6 +237,12 @@ TEST(UpdateCancelTest, CancelDuringTransferSendsNoMoreBlocksAndNeverFlashes) {
          3,
          {{0, 0}, {2, 0}, {2, 25}, {2, 50}, {1, 15}}},
         {"before the remainder", 0x4000 + 100, {2, 0}, 1, {{0, 0}, {2, 0}, {1, 15}}},
+        // Confirmed while the last block was on its way: the lock release is not sent.
+        {"during the last block",
+         0x10000,
+         {2, 75},
+         4,
+         {{0, 0}, {2, 0}, {2, 25}, {2, 50}, {2, 75}, {1, 15}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +252,7 @@ TEST(UpdateCancelTest, CancelDuringTransferSendsNoMoreBlocksAndNeverFlashes) {
 
         EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(MakeImage(c.imageSize)).c_str()), 15);
 
-        Ops expected = {"00", "E4+", "E3"};
+        Ops expected = {"12", "00", "E4+", "E3"};
         expected.insert(expected.end(), c.blocksSent, "E2");
         expected.push_back("E4-");
         EXPECT_EQ(rig.DriveOpcodes(), expected);
@@ -252,18 +263,56 @@ TEST(UpdateCancelTest, CancelDuringTransferSendsNoMoreBlocksAndNeverFlashes) {
     }
 }
 
-TEST(UpdateCancelTest, CancelDuringPollingEndsAfterThatCycleAndLeavesWriteMode) {
+// Between the last block and the write preparation a cancel still stops the run before the
+// drive flashes; from the write preparation on, the flash is committed and nothing stops it.
+TEST(UpdateCancelTest, CancelBetweenTheLastBlockAndTheFlash) {
+    const struct {
+        const char* name;
+        uint8_t cancelAfter;  // the command after whose answer the user cancels
+        UpdateResult result;
+        Ops tail;  // after the four blocks
+    } cases[] = {
+        {"after the last block", 0xE2, 15, {"E4-"}},
+        {"after the lock release", 0xE0, 15, {"E0", "E4-"}},
+        {"after the write preparation", 0xE1, 0,
+         {"E0", "E1", "00v", "00v", "00v", "00v", "00v", "00v", "00v", "00v", "E4-"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateRig rig(NtMachine(), 2, enginetest::CdRomEntry(0));
+        const std::vector<uint8_t> flashBefore = rig.Drive()->Flash();
+        const std::vector<uint8_t> image = MakeImage(0x10000);
+        const std::string path = rig.Image(image);
+        int blocks = 0;
+        bool cancelled = true;
+        enginetest::CommandWatch watch([&](uint8_t opcode) {
+            if (opcode == c.cancelAfter && (opcode != 0xE2 || ++blocks == 4)) {
+                cancelled = RequestCancel(rig.cancel);
+            }
+        });
+
+        EXPECT_EQ(rig.controller.RunUpdate(0, path.c_str()), c.result);
+
+        EXPECT_EQ(cancelled, c.result == 15);
+        Ops expected = {"12", "00", "E4+", "E3", "E2", "E2", "E2", "E2"};
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(rig.DriveOpcodes(), expected);
+        EXPECT_FALSE(rig.Drive()->InWriteMode());
+        EXPECT_EQ(rig.Drive()->Flash(), c.result == 0 ? image : flashBefore);
+    }
+}
+
+TEST(UpdateCancelTest, CancelDuringPollingDoesNotStopTheFlash) {
     UpdateRig rig(NtMachine(), 2, enginetest::CdRomEntry(0));
+    const std::vector<uint8_t> image = MakeImage(0x10000);
     CancelOn(rig, {4, 0});
-    const uint64_t before = rig.sim->clock().NowMs();
 
-    EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(MakeImage(0x10000)).c_str()), 0);
+    EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(image).c_str()), 0);
 
-    EXPECT_EQ(rig.events.Events(),
-              (Events{{0, 0}, {2, 0}, {2, 25}, {2, 50}, {2, 75}, {3, 0}, {4, 0}, {1, 0}}));
-    EXPECT_EQ(rig.DriveOpcodes(),
-              (Ops{"00", "E4+", "E3", "E2", "E2", "E2", "E2", "E0", "E1", "00v", "00v", "E4-"}));
-    EXPECT_EQ(rig.sim->clock().NowMs() - before, 1000u);  // two cycles, each with its pause
+    EXPECT_EQ(rig.cancel.load(), kJobFlashCommitted);
+    EXPECT_EQ(rig.events.Events(), kGoodRunEvents);
+    EXPECT_EQ(rig.DriveOpcodes(), kGoodRunOps);
+    EXPECT_EQ(rig.Drive()->Flash(), image);
 }
 
 struct PollCase {
@@ -315,6 +364,71 @@ TEST(WaitForCompletionTest, SenseDecidesBetweenPhaseEndAndError) {
         // Every cycle pauses, also the one that ended the polling.
         EXPECT_EQ(rig.sim->clock().NowMs() - before, 500u * c.polls);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Polls that do not reach the drive (the path is gone, the transport fails, no answer comes)
+// are not the drive's answer. The run waits for a flashing drive however slowly it answers,
+// and gives up only after kNoAnswerLimitMs without any answer.
+TEST(WaitForCompletionTest, PollsWithoutAnswer) {
+    constexpr int kLimit = CDriveController::kNoAnswerLimitMs / 500;  // polls in the limit
+    const std::string L = std::to_string(kLimit);
+    const struct {
+        const char* name;
+        std::string faults;
+        UpdateResult result;
+        int polls;
+        int phaseEvents;
+    } cases[] = {
+        {"transport fails for good", "fault = command 00 ioctl 1117\n", 17, kLimit + 1, 0},
+        {"no status and no sense", "fault = command 00 status 24\n", 17, kLimit + 1, 0},
+        {"answers just at the limit", "fault = command 00 ioctl 1117 from 1 to " + L + "\n", 0,
+         kLimit + 1, 0},
+        // Without the answer in between, the silence would pass the limit.
+        {"one answer starts the wait anew",
+         "fault = command 00 sense 2/F7/01 nth " + std::to_string(kLimit - 10) +
+             "\nfault = command 00 ioctl 1117 from 1 to " + std::to_string(2 * kLimit - 20) +
+             "\n",
+         0, 2 * kLimit - 19, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateRig rig(NtMachine(c.faults), 2, enginetest::CdRomEntry(0));
+        rig.controller.SelectDrive(rig.controller.m_drives.front());
+        const uint64_t before = rig.sim->clock().NowMs();
+
+        EXPECT_EQ(rig.controller.WaitForCompletion(), c.result);
+
+        int silent = 0;
+        for (const auto& e : rig.events.Events()) silent += e.first == kEventNoAnswer ? 1 : 0;
+        EXPECT_EQ(static_cast<int>(rig.events.Events().size()) - silent, c.phaseEvents);
+        EXPECT_EQ(silent, c.polls - 1 - c.phaseEvents);
+        if (c.result == 17) {
+            // The last cycle gives up at once; the one before reported 599 s of silence.
+            EXPECT_EQ(rig.events.Events().back(),
+                      std::make_pair(static_cast<int>(kEventNoAnswer), 599));
+            EXPECT_EQ(rig.sim->clock().NowMs() - before, 500u * (c.polls - 1));
+        } else {
+            EXPECT_EQ(rig.sim->clock().NowMs() - before, 500u * c.polls);
+        }
+    }
+}
+
+// A drive that stops answering in the middle of its flash ends the run with its own result,
+// and write mode is still left (the drive may take it once it answers again).
+TEST(UpdateTest, DriveThatStopsAnsweringWhileFlashing) {
+    UpdateRig rig(NtMachine("erasing-ms = 3600000\nfault = command 00 ioctl 1117 from 3\n"), 2,
+                  enginetest::CdRomEntry(0));
+    const uint64_t before = rig.sim->clock().NowMs();
+
+    EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(MakeImage(0x10000)).c_str()), 17);
+
+    EXPECT_EQ(rig.events.Events().back(), std::make_pair(1, 17));
+    EXPECT_EQ(enginetest::Opcodes(rig.Drive()->Log()).back(), "E4-");
+    EXPECT_GE(rig.sim->clock().NowMs() - before, CDriveController::kNoAnswerLimitMs);
 }
 
 }  // namespace

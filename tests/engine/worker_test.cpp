@@ -138,8 +138,10 @@ TEST(WorkerTest, WorkerWithoutJobDoesNothing) {
 
 // The window's thread sets the flag while the worker polls a drive that erases for a day of
 // virtual time: the worker stops after that cycle, leaves write mode and still reports.
-TEST(WorkerTest, CancelFromTheWindowThreadDuringPolling) {
-    UpdateRig rig(Machine("erasing-ms = 86400000"), 2, enginetest::CdRomEntry(0));
+// The window's cancel comes too late once the drive flashes: the worker polls on until the
+// drive has finished, and the flash holds the whole image.
+TEST(WorkerTest, CancelFromTheWindowThreadDuringPollingIsRefused) {
+    UpdateRig rig(Machine("erasing-ms = 60000"), 2, enginetest::CdRomEntry(0));
     JobScope job(rig);
     std::mutex lock;
     std::condition_variable erasing;
@@ -157,7 +159,7 @@ TEST(WorkerTest, CancelFromTheWindowThreadDuringPolling) {
         std::unique_lock<std::mutex> hold(lock);
         erasing.wait(hold, [&] { return seen; });
     }
-    g_updateJob.cancel.store(1);
+    EXPECT_FALSE(RequestCancel(g_updateJob.cancel));
     ASSERT_EQ(WaitForSingleObject(worker->m_hThread, INFINITE), WAIT_OBJECT_0);
 
     const Events events = rig.events.Events();
@@ -166,7 +168,10 @@ TEST(WorkerTest, CancelFromTheWindowThreadDuringPolling) {
         std::count_if(events.begin(), events.end(), [](const auto& e) { return e.first == 1; }), 1);
     EXPECT_EQ(enginetest::Opcodes(rig.Drive()->Log()).back(), "E4-");
     EXPECT_FALSE(rig.Drive()->InWriteMode());
-    EXPECT_EQ(rig.Drive()->CurrentPhase(), machine::sim::Phase::Erasing);
+    EXPECT_EQ(rig.Drive()->CurrentPhase(), machine::sim::Phase::None);
+    const std::vector<uint8_t> image = MakeImage(0x8000);
+    const std::vector<uint8_t> flash = rig.Drive()->Flash();
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin()));
 }
 
 }  // namespace

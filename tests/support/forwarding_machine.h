@@ -40,6 +40,10 @@ class ForwardingMachine : public machine::Machine {
     bool PowerOff(UINT flags) override { return m_inner->PowerOff(flags); }
     DWORD CreateEventError() override { return m_inner->CreateEventError(); }
     bool WaitFails() override { return m_inner->WaitFails(); }
+    std::shared_ptr<void> ClaimName(const std::string& name) override {
+        return m_inner->ClaimName(name);
+    }
+    void Log(WORD type, const std::string& line) override { m_inner->Log(type, line); }
     machine::FileFaults FileFaultsFor(const std::string& fullPath) override {
         return m_inner->FileFaultsFor(fullPath);
     }
