@@ -14,5 +14,7 @@ enum UpdateEventCode {
     kEventErasing = 4,    // ... erases the old data
     kEventWriting = 5,    // ... writes the new data
     kEventVerifying = 6,  // ... checks the written data
-    kEventNoAnswer = 7,   // a poll got no answer; value: seconds since the last answer
+    // A poll got no answer; value: seconds since the last answer. Far from the others, so
+    // that a window which knows only those ignores it.
+    kEventNoAnswer = 0x100,
 };

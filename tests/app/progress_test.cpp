@@ -54,6 +54,8 @@ TEST(UpdateProgress, EventsMoveStatusAndBar) {
         {"unknown events change nothing",
          {{2, 40, 200, 118}, {7, 5, 200, 118}, {-1, 0, 200, 118}, {99, 3, 200, 118}}},
         {"a failed end leaves the bar", {{2, 80, 400, 118}, {1, 12, 400, 125}}},
+        {"a poll without answer says so and leaves the bar",
+         {{4, 0, 625, 120}, {kEventNoAnswer, 3, 625, IDS_STATUS_NO_ANSWER}, {4, 0, 635, 120}}},
     };
     for (const Sequence& sequence : sequences) {
         SCOPED_TRACE(sequence.what);
@@ -85,6 +87,19 @@ TEST(UpdateProgress, SuccessFillsTheBarAndOffersPowerOff) {
 }
 
 // Whatever the result, a cancelled run says it was cancelled; otherwise the result's text.
+TEST(UpdateProgress, DriveThatStoppedAnsweringIsExplained) {
+    World world;
+    UpdaterRig rig(world, OneDriveWithImage(world));
+    rig.Post(1, 17);
+    EXPECT_EQ(rig.Status(), Str(IDS_RESULT_NO_ANSWER));
+    ASSERT_TRUE(rig.user.BoxOpen());
+    EXPECT_EQ(rig.user.Box().message, Str(IDS_NO_ANSWER_ADVICE));
+    EXPECT_EQ(rig.user.Box().boxType, MB_OK | MB_ICONERROR);
+    rig.user.Answer(IDOK);
+    EXPECT_FALSE(rig.user.Finished());
+    EXPECT_TRUE(rig.user.Enabled(IDC_START));
+}
+
 TEST(UpdateProgress, ResultTextsAndCancel) {
     const struct {
         int result;
@@ -99,13 +114,20 @@ TEST(UpdateProgress, ResultTextsAndCancel) {
         {-5, 0, IDS_ERROR},
         {0, 1, IDS_CANCELLED},
         {9, 1, IDS_CANCELLED},
+        {18, 0, IDS_RESULT_DRIVE_CHANGED},
+        {19, 0, IDS_RESULT_DRIVE_BUSY},
+        // The flash was committed: the cancel came too late, and the real result shows.
+        {9, 2, IDS_RESULT_WRITE_ERROR},
     };
     for (const auto& row : rows) {
         World world;
         UpdaterRig rig(world, OneDriveWithImage(world));
+        rig.Post(2, 60);
         g_updateJob.cancel.store(row.cancel);
         rig.Post(1, row.result);
         EXPECT_EQ(rig.Status(), Str(row.status)) << "result " << row.result;
+        // A cancelled run never shows a full bar next to the cancelled message.
+        EXPECT_EQ(rig.Position(), 300) << "result " << row.result;
         // Only an uncancelled success asks about switching off.
         EXPECT_FALSE(rig.user.BoxOpen()) << "result " << row.result;
         g_updateJob.cancel.store(0);

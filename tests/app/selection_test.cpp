@@ -121,11 +121,11 @@ TEST_F(Pairing, ChoosingAnImageChoosesTheDriveWithItsTypeCode) {
     EXPECT_TRUE(rig.user.Enabled(IDC_START));
 }
 
-// Drives are listed by text, so "HA:10" sorts before "HA:2"; an image with an empty type
-// code goes to the first drive in that order whose type code is empty too.
+// Drives are listed by text, so "HA:10" sorts before "HA:2"; an image without type code goes
+// to the first drive in that order that has none either and is of the image's model.
 TEST(PairingByText, EmptyTypeCodeGoesToTheFirstListedDriveWithout) {
     World world;
-    world.AddImage({"plain.bin", ""});
+    world.AddImage({"plain.bin", "", "        ", kNoTypeCodeProduct});
     std::string body;
     for (int port = 0; port <= 10; ++port) body += "[port " + std::to_string(port) + "]\n";
     body += World::Drive("tc", 0, 1, 0, "ABC123");
@@ -142,6 +142,26 @@ TEST(PairingByText, EmptyTypeCodeGoesToTheFirstListedDriveWithout) {
     EXPECT_EQ(rig.user.Selection(IDC_DRIVE_LIST), 1);
     // The item reaches its own entry through its data: the second drive discovered.
     EXPECT_EQ(rig.user.Items(IDC_DRIVE_LIST)[1].data, 2u);
+}
+
+// Both ways, one rule: an image without type code made for another model is not paired with
+// a drive without type code, and Start stays off for any pair that does not fit.
+TEST(PairingByText, ImageWithoutTypeCodeNeverGoesToAnotherModel) {
+    World world;
+    world.AddImage({"other.bin", "", "        ", "CD-R/RW KP2140A "});
+    world.AddImage({"dvd.bin", "", "        ", kNoTypeCodeProduct});
+    UpdaterRig rig(world, DriveWithoutTypeCode("dvd", 0, 1, 0));
+    ASSERT_TRUE(rig.Idle());
+    ASSERT_EQ(rig.user.SelectedText(IDC_IMAGE_LIST), "dvd.bin (DVD/CDRW KP5470 2.00)");
+
+    rig.user.Select(IDC_IMAGE_LIST, "other.bin (CD-R/RW KP2140A 2.00)");
+    EXPECT_EQ(rig.user.Selection(IDC_DRIVE_LIST), -1);
+    EXPECT_FALSE(rig.user.Enabled(IDC_START));
+
+    // Choosing the drive again picks its own image, never the other model's.
+    rig.user.Select(IDC_DRIVE_LIST, 0);
+    EXPECT_EQ(rig.user.SelectedText(IDC_IMAGE_LIST), "dvd.bin (DVD/CDRW KP5470 2.00)");
+    EXPECT_TRUE(rig.user.Enabled(IDC_START));
 }
 
 TEST(Preselection, NoImagesIsNoError) {
