@@ -231,23 +231,22 @@ int CUpdaterDlg::PickDriveForImage(const ImageEntry& image) {
 void CUpdaterDlg::RefreshStartState() {
     const int imageSel = m_imageList.GetCurSel();
     const int driveSel = m_driveList.GetCurSel();
-    const bool image = imageSel >= 0;
-    const bool drive = driveSel >= 0;
-    bool fits = false;
+    const ImageEntry* image = imageSel >= 0 ? ImageAt(m_imageList.GetItemData(imageSel)) : nullptr;
+    const DriveEntry* drive = driveSel >= 0 ? DriveAt(m_driveList.GetItemData(driveSel)) : nullptr;
+    bool ready = false;
     UINT status = IDS_CANNOT_START;
-    if (image && drive) {
-        const ImageEntry* imageEntry = ImageAt(m_imageList.GetItemData(imageSel));
-        const DriveEntry* driveEntry = DriveAt(m_driveList.GetItemData(driveSel));
-        fits = imageEntry != nullptr && driveEntry != nullptr &&
-               ImageFitsDrive(*imageEntry, *driveEntry);
-        status = fits ? IDS_STATUS_READY : IDS_IMAGE_NOT_FOR_DRIVE;
-    } else if (drive) {
+    if (drive != nullptr && drive->busy == 1) {
+        status = IDS_RESULT_DRIVE_BUSY;
+    } else if (image != nullptr && drive != nullptr) {
+        ready = ImageFitsDrive(*image, *drive);
+        status = ready ? IDS_STATUS_READY : IDS_IMAGE_NOT_FOR_DRIVE;
+    } else if (drive != nullptr) {
         status = IDS_NO_UPDATE_FILE;
-    } else if (image) {
+    } else if (image != nullptr) {
         status = IDS_NO_UPDATE_DRIVE;
     }
     SetStatus(status);
-    EnableStart(fits);
+    EnableStart(ready);
 }
 
 void CUpdaterDlg::SetStatus(UINT nID) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/drive_controller.h"
+#include "engine/drive_lock.h"
 #include "enum/device_enumerator.h"
 #include "enum/drive_letter_scan.h"
 #include "transport/pass_through_device.h"
@@ -81,6 +82,13 @@ int CDriveController::QualifyDevice(const DeviceRecord& record, DriveEntry& cand
 // A drive whose entry enables the type code is listed only with all six characters.
 int CDriveController::ReadTypeCode(DriveEntry& candidate) {
     SelectDrive(candidate);
+    // A drive that another program is updating must not be put into write mode: it is listed
+    // as busy instead, and gets nothing.
+    CDriveLock lock(*this);
+    if (lock.Acquire(candidate) == CDriveLock::kBusy) {
+        candidate.busy = 1;
+        return 1;
+    }
     TestUnitReady(0);
     if (SetWriteMode(1) != kCompletionSuccess) {
         return 0;

@@ -30,6 +30,9 @@ struct DriveEntry {
     int32_t atapi = 0;  // 1: 12-byte command blocks
     int32_t ntKind = kNtDeviceNone;
     int32_t ntNumber = -1;
+    // Another program held the drive at discovery: nothing was sent to it, its type code is
+    // unknown, and it cannot be updated now.
+    int32_t busy = 0;
 };
 
 using CDriveEntryList = CTypedList<DriveEntry>;
