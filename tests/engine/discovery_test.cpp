@@ -379,3 +379,37 @@ TEST(DiscoveryTest, TenBuiltInModelsOnBothTransports) {
 }
 
 }  // namespace
+
+namespace {
+
+// A port's two buses may each have a device at the same target and LUN: a disk on bus 1
+// must never be taken for the CD-ROM drive on bus 0 (it would receive every vendor command
+// and image block), and an update then goes to the drive itself.
+TEST(DiscoveryTest, BusNumberTellsTwoDevicesWithOneTargetApart) {
+    testsupport::SimMachineScope sim(R"(
+[machine]
+platform = 2
+[port 0]
+buses = 2
+[drive disk]
+device-type = 0
+rmb = no
+model = HARD DISK
+nt = port 0 bus 1 target 1 lun 0
+names = PhysicalDrive0
+[drive cd]
+nt = port 0 bus 0 target 1 lun 0
+names = CdRom0
+)");
+    CDriveController controller(2, nullptr, nullptr);
+    ASSERT_EQ(controller.DiscoverDrives(), 1);
+    const DriveEntry& entry = controller.m_drives.front();
+    EXPECT_EQ(entry.pathId, 0);
+    EXPECT_EQ(entry.ntKind, kNtCdRom);
+    EXPECT_EQ(entry.ntNumber, 0);
+    for (const auto& record : sim.drive("disk")->Log()) {
+        EXPECT_EQ(record.cdb[0], 0x12) << "the disk got more than INQUIRY";
+    }
+}
+
+}  // namespace

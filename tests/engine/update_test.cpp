@@ -2,10 +2,13 @@
 // the drive's phases, and one result, with the events the window sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "engine/update_event.h"
 #include "engine/update_job.h"
+#include "winapi/ntddcdrm.h"
 #include "tests/engine/engine_support.h"
 
 namespace {
@@ -429,6 +432,106 @@ TEST(UpdateTest, DriveThatStopsAnsweringWhileFlashing) {
     EXPECT_EQ(rig.events.Events().back(), std::make_pair(1, 17));
     EXPECT_EQ(enginetest::Opcodes(rig.Drive()->Log()).back(), "E4-");
     EXPECT_GE(rig.sim->clock().NowMs() - before, CDriveController::kNoAnswerLimitMs);
+}
+
+}  // namespace
+
+namespace {
+
+DriveEntry WithIdentity(DriveEntry entry, const std::string& product) {
+    std::memset(entry.inquiry + kInquiryVendorOffset, ' ', kInquiryVendorLength);
+    std::memset(entry.inquiry + kInquiryProductOffset, ' ', kInquiryProductLength);
+    std::memcpy(entry.inquiry + kInquiryProductOffset, product.data(),
+                std::min<size_t>(product.size(), kInquiryProductLength));
+    std::memcpy(entry.inquiry + 32, "1.00", 4);
+    return entry;
+}
+
+// Before anything else, the drive must still be the one found at discovery: another model,
+// or a device of another class behind the path, gets nothing but the INQUIRY.
+TEST(UpdateTest, DriveThatHasChangedGetsNothing) {
+    const struct {
+        const char* name;
+        std::string machineExtra;
+        std::string product;
+    } cases[] = {
+        {"another model answers", "", "CD-R/RW KP9999A"},
+        {"a disk answers", "device-type = 0\n", "CD-R/RW KP2140A"},
+        {"nothing answers", "fault = command 12 ioctl 1117\n", "CD-R/RW KP2140A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateRig rig(NtMachine(c.machineExtra), 2,
+                      WithIdentity(enginetest::CdRomEntry(0), c.product));
+        const std::vector<uint8_t> flashBefore = rig.Drive()->Flash();
+
+        EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(MakeImage(0x10000)).c_str()), 18);
+
+        EXPECT_EQ(rig.DriveOpcodes(), Ops{"12"});
+        EXPECT_EQ(rig.events.Events(), (Events{{0, 0}, {1, 18}}));
+        EXPECT_EQ(rig.Drive()->Flash(), flashBefore);
+    }
+    // The model it was found as: the update goes ahead.
+    UpdateRig rig(NtMachine(), 2, WithIdentity(enginetest::CdRomEntry(0), "CD-R/RW KP2140A"));
+    EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(MakeImage(0x10000)).c_str()), 0);
+}
+
+// A drive that another holder has locked for its own update gets no command at all.
+TEST(UpdateTest, DriveHeldByAnotherGetsNothing) {
+    {
+        UpdateRig rig(NtMachine(), 2, enginetest::CdRomEntry(0));
+        HANDLE other = CreateFileA("\\\\.\\CdRom0", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                   nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        CDROM_EXCLUSIVE_LOCK lock{};
+        lock.Access.RequestType = ExclusiveAccessLockDevice;
+        DWORD got = 0;
+        ASSERT_TRUE(DeviceIoControl(other, IOCTL_CDROM_EXCLUSIVE_ACCESS, &lock, sizeof lock,
+                                    nullptr, 0, &got, nullptr));
+
+        EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(MakeImage(0x10000)).c_str()), 19);
+        EXPECT_TRUE(rig.Drive()->Log().empty());
+
+        CloseHandle(other);  // the lock goes with the handle
+        EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(MakeImage(0x10000)).c_str()), 0);
+    }
+    {
+        UpdateRig rig(AspiMachine(), 1, enginetest::AspiEntry(0, 1, 0, /*atapi=*/0));
+        HANDLE other = CreateMutexA(nullptr, TRUE, "cdrwupdate ASPI 0:1:0");
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+
+        EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(MakeImage(0x10000)).c_str()), 19);
+        EXPECT_TRUE(rig.Drive()->Log().empty());
+
+        CloseHandle(other);
+        EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(MakeImage(0x10000)).c_str()), 0);
+    }
+}
+
+// Every run on a listed drive leaves one line in the system log: where and what the drive
+// is, the image, the result and the last sense.
+TEST(UpdateTest, EachRunLeavesOneLineInTheSystemLog) {
+    UpdateRig rig(NtMachine(), 2, WithIdentity(enginetest::CdRomEntry(0), "CD-R/RW KP2140A"));
+    EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(MakeImage(0x10000)).c_str()), 0);
+    EXPECT_EQ(rig.controller.RunUpdate(0, rig.Image(MakeImage(0x10000, "XYZ999")).c_str()), 12);
+    EXPECT_EQ(rig.controller.RunUpdate(5, "none.bin"), 1);  // no drive: nothing to log
+
+    const auto lines = rig.sim->LogLines();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string image = rig.dir.File("fw.bin");
+    EXPECT_EQ(lines[0].first, EVENTLOG_INFORMATION_TYPE);
+    EXPECT_EQ(lines[0].second.rfind("update of port 0 bus 0 target 0 lun 0 (\\\\.\\CdRom0) "
+                                    "\"\" \"CD-R/RW KP2140A\" revision \"1.00\" with " +
+                                        image + ": result 0 (completed), last sense 2/3A/00, ",
+                                    0),
+              0u)
+        << lines[0].second;
+    EXPECT_EQ(lines[1].first, EVENTLOG_ERROR_TYPE);
+    EXPECT_NE(lines[1].second.find(": result 12 (type code differs), last sense "),
+              std::string::npos)
+        << lines[1].second;
 }
 
 }  // namespace
