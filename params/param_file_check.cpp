@@ -1,5 +1,6 @@
 #include "params/param_file_check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -59,12 +60,12 @@ bool IsParameterFileText(const CString& bytes) {
     if (bytes.empty()) {
         return true;
     }
-    for (size_t start = 0; start <= text.size();) {
+    for (size_t start = 0; start < text.size();) {
         const size_t stop = std::min(text.find_first_of("\r\n", start), text.size());
         if (IsIniLine(text.substr(start, stop - start))) {
             return true;
         }
-        start = stop + 1;
+        start = stop + (text.compare(stop, 2, "\r\n") == 0 ? 2 : 1);
     }
     return false;
 }
