@@ -48,6 +48,9 @@
 #define IDS_CONFIRM_SAVE 135
 #define IDS_NO_TYPE_CODE 136
 #define IDS_SAVE_FAILED 137
+#define IDS_NOT_PARAM_FILE 150
+#define IDS_PARAM_LINK_BROKEN 151
+#define IDS_CHANGED_ON_DISK 152
 
 // System menu item of the version dialog.
 #define IDM_ABOUTBOX 0x0010

@@ -138,6 +138,12 @@ const StringEntry kStrings[] = {
     {IDS_NO_TYPE_CODE, "タイプコードを参照しません。"},
     {IDS_SAVE_FAILED,
      "パラメータファイル「%s」を保存できませんでした。\nファイルは変更されていません。"},
+    {IDS_NOT_PARAM_FILE,
+     "「%s」はパラメータファイルではありません。\nこのファイルは編集できません。"},
+    {IDS_PARAM_LINK_BROKEN, "パラメータファイル「%s」のリンク先が見つかりません。"},
+    {IDS_CHANGED_ON_DISK,
+     "パラメータファイル「%s」は読み込んだ後に他のプログラムで変更されました。\n"
+     "その変更を上書きして保存しますか？"},
 };
 
 // A disc with its two formats, in as many columns as the icon control is wide.
