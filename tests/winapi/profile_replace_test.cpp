@@ -152,3 +152,27 @@ TEST(ProfileReplace, NextWriteRemovesOnlyDraftsThatNoRunningProcessOwns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines a write does not concern come back byte for byte, stray carriage returns included.
+TEST(ProfileReplace, UnrelatedLinesKeepEveryByte) {
+    const char* const kept[] = {
+        "[A]\nK=v\r\n",       // a value ending in CR in a file of LF lines
+        "[A]\nK=v\r\r\n",     // two of them
+        "[A]\nK=v\rjunk\n",   // a CR inside a line
+        "[A]\nK=\"v\r\"\n",   // inside quotes
+        "[A]\nK=v\r",         // the last line, CR only
+        "; note\r\n[A]\nK=v\n",
+    };
+    for (const char* text : kept) {
+        testsupport::TempDir dir;
+        const std::string file = dir.File("params.ini");
+        WriteText(file, text);
+        ASSERT_TRUE(Write(file, "B", "X", "1")) << text;
+        const std::string after = ReadText(file);
+        EXPECT_EQ(after.compare(0, std::string(text).size(), text), 0) << text;
+    }
+}
+
+}  // namespace
