@@ -70,8 +70,8 @@ int main() {
                 parsedLines);
     std::printf("load of %d sections: %.3f s (%zu entries), %.1f parses (at most %.0f)\n",
                 kSections, load, list.size(), ratio, kMaxRatio);
-    const bool ok = list.size() == static_cast<size_t>(kSections) && load < kGoalSeconds &&
-                    ratio <= kMaxRatio;
+    const bool ok =
+        list.size() == static_cast<size_t>(kSections) && load < kGoalSeconds && ratio <= kMaxRatio;
     std::printf("%s\n", ok ? "ok" : "too slow, or entries missing");
     return ok ? 0 : 1;
 }

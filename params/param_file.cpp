@@ -209,6 +209,9 @@ bool CParamFile::Save(const CDriveParamList& list) {
     // Build the new file from a copy of the old one, with the same operations that would
     // change the file in place, then put it in the old one's place in one step.
     bool ok = !existed || fs::copy_file(target, draft, fs::copy_options::overwrite_existing, ec);
+    // The copy is ours to write whatever the file's mode; ReplaceFileA gives it that mode back.
+    fs::permissions(draft, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                    ec);
     const CString path = GetPath();
     SetPath(draft);
     // Lines that the profile functions add take the line ends of the file. A file whose every

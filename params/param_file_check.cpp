@@ -49,8 +49,6 @@ bool ReadWhole(const CString& path, CString& bytes) {
     return true;
 }
 
-}  // namespace
-
 bool IsParameterFileText(const CString& bytes) {
     const bool utf16 = bytes.compare(0, 2, "\xFF\xFE") == 0;
     const CString text = utf16 ? NarrowedUtf16(bytes) : bytes;
@@ -69,6 +67,8 @@ bool IsParameterFileText(const CString& bytes) {
     }
     return false;
 }
+
+}  // namespace
 
 ParamFileKind CheckParamFile(const CString& path) {
     namespace fs = std::filesystem;

@@ -14,5 +14,3 @@ enum class ParamFileKind {
 };
 
 ParamFileKind CheckParamFile(const CString& path);
-// The same test on a file's bytes.
-bool IsParameterFileText(const CString& bytes);

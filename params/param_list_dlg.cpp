@@ -280,8 +280,7 @@ void CParamListDlg::SaveRecoveryCopy() {
     // appears meanwhile.
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const CString path = attempt == 1 ? base : base + "-" + std::to_string(attempt);
-        if (std::filesystem::symlink_status(path).type() !=
-            std::filesystem::file_type::not_found) {
+        if (std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found) {
             continue;
         }
         CParamFile copy(path);

@@ -39,17 +39,18 @@ TEST(ProfileCache, AnyChangeOfTheFileIsReadAgain) {
         void (*apply)(const std::string& file, const std::string& spare);
     };
     const Change changes[] = {
-        {"other size, same time", [](const std::string& file, const std::string&) {
+        {"other size, same time",
+         [](const std::string& file, const std::string&) {
              Overwrite(file, "[A]\nK=22\n");
              SetModified(file, 1000000000, 5);
          }},
-        {"same size, time differs by a nanosecond", [](const std::string& file,
-                                                       const std::string&) {
+        {"same size, time differs by a nanosecond",
+         [](const std::string& file, const std::string&) {
              Overwrite(file, "[A]\nK=2\n");
              SetModified(file, 1000000000, 6);
          }},
-        {"same size and time, another inode", [](const std::string& file,
-                                                 const std::string& spare) {
+        {"same size and time, another inode",
+         [](const std::string& file, const std::string& spare) {
              WriteText(spare, "[A]\nK=2\n");
              SetModified(spare, 1000000000, 5);
              ASSERT_EQ(rename(spare.c_str(), file.c_str()), 0);

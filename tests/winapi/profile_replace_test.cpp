@@ -158,11 +158,11 @@ namespace {
 // Lines a write does not concern come back byte for byte, stray carriage returns included.
 TEST(ProfileReplace, UnrelatedLinesKeepEveryByte) {
     const char* const kept[] = {
-        "[A]\nK=v\r\n",       // a value ending in CR in a file of LF lines
-        "[A]\nK=v\r\r\n",     // two of them
-        "[A]\nK=v\rjunk\n",   // a CR inside a line
-        "[A]\nK=\"v\r\"\n",   // inside quotes
-        "[A]\nK=v\r",         // the last line, CR only
+        "[A]\nK=v\r\n",      // a value ending in CR in a file of LF lines
+        "[A]\nK=v\r\r\n",    // two of them
+        "[A]\nK=v\rjunk\n",  // a CR inside a line
+        "[A]\nK=\"v\r\"\n",  // inside quotes
+        "[A]\nK=v\r",        // the last line, CR only
         "; note\r\n[A]\nK=v\n",
     };
     for (const char* text : kept) {

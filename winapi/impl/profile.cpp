@@ -282,7 +282,8 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCST
         } else {
             // After the section's last non-blank line, so blank lines stay between sections.
             size_t at = end;
-            while (at > header + 1 && winapi::TrimProfileBlanks(profile.file.lines[at - 1].text).empty()) {
+            while (at > header + 1 &&
+                   winapi::TrimProfileBlanks(profile.file.lines[at - 1].text).empty()) {
                 --at;
             }
             profile.Insert(at, std::string(lpKeyName) + "=" + lpString);

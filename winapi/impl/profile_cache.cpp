@@ -69,8 +69,7 @@ bool ReadAll(int fd, std::string& bytes) {
 std::shared_ptr<const ProfileIndex> Kept(const std::string& path, const Stamp& stamp) {
     std::lock_guard<std::mutex> hold(g_lock);
     const auto found = g_kept.find(path);
-    return found != g_kept.end() && found->second.stamp == stamp ? found->second.profile
-                                                                 : nullptr;
+    return found != g_kept.end() && found->second.stamp == stamp ? found->second.profile : nullptr;
 }
 
 void Keep(const std::string& path, const Stamp& stamp,
