@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
-#include <regex>
 
 #include "machine/win32_error.h"
 
@@ -68,15 +67,34 @@ void SyncFolder(const std::string& path) {
     }
 }
 
-// "<pid>-<n>.tmp", "<pid>.saving", or a profile draft of the latter.
+// Takes the digits at `at` (at least one); false when there are none.
+bool SkipDigits(const std::string& text, size_t& at) {
+    const size_t start = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        ++at;
+    }
+    return at > start;
+}
+
+// Whether `rest` (what follows "<file>.") is "<n>-<m>.tmp" at `at`.
+bool IsProfileDraft(const std::string& rest, size_t at) {
+    return SkipDigits(rest, at) && rest.compare(at, 1, "-") == 0 && SkipDigits(rest, ++at) &&
+           rest.compare(at, std::string::npos, ".tmp") == 0;
+}
+
+// "<pid>-<n>.tmp", "<pid>.saving", or a profile draft of the latter: the owner's process id.
 bool DraftOwner(const std::string& rest, long& pid) {
-    static const std::regex kDraft(R"(([0-9]{1,9})(-[0-9]+\.tmp|\.saving(\.[0-9]+-[0-9]+\.tmp)?))");
-    std::smatch match;
-    if (!std::regex_match(rest, match, kDraft)) {
+    size_t at = 0;
+    if (!SkipDigits(rest, at) || at > 9) {
         return false;
     }
-    pid = std::strtol(match[1].str().c_str(), nullptr, 10);
-    return true;
+    pid = std::strtol(rest.substr(0, at).c_str(), nullptr, 10);
+    static const std::string kSaving = ".saving";
+    if (rest.compare(at, kSaving.size(), kSaving) != 0) {
+        return IsProfileDraft(rest, 0);
+    }
+    at += kSaving.size();
+    return at == rest.size() || (rest[at] == '.' && IsProfileDraft(rest, at + 1));
 }
 
 bool ProcessRuns(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
