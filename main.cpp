@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/updater_app.h"
+#include "framework/stop_request.h"
 #include "frontend/terminal/terminal_frontend.h"
 #include "machine/choice/machine_choice.h"
 
@@ -23,6 +24,9 @@ int main(int argc, char* argv[]) {
         }
         code = AfxWinMain(argc, argv, terminal);
         stopSignal = terminal.stopSignal();
+    }
+    for (const CString& note : afx::TakeExitNotes()) {
+        std::fprintf(stderr, "%s\n", note.c_str());
     }
     // Stopped by a signal: end as that signal ends a program, now that the windows are
     // closed, a running update has finished and the terminal is back.

@@ -1,4 +1,6 @@
 // Message boxes: a modal window with the text, an icon and one button per answer.
+#include <algorithm>
+
 #include "framework/window_system.h"
 
 namespace afx::detail {
@@ -34,18 +36,21 @@ int RunMessageBox(Window* owner, const CString& text, const CString& caption, UI
     box->hasSystemMenu = true;
     box->systemMenu = DefaultSystemMenu();
     RegisterWindow(*box);
-    for (const Answer& answer : AnswersFor(type)) {
+    const std::vector<Answer> answers = AnswersFor(type);
+    // MB_DEFBUTTON2 and 3 make a later answer the default (and focused) one.
+    const size_t defaultAnswer = std::min<size_t>((type & MB_DEFMASK) >> 8, answers.size() - 1);
+    for (const Answer& answer : answers) {
         auto button = std::make_unique<Window>();
         button->kind = WindowKind::PushButton;
         button->id = answer.id;
         button->parent = box.get();
         button->text = answer.text;
         button->style = WS_CHILD | WS_VISIBLE | WS_TABSTOP |
-                        (box->controls.empty() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                        (box->controls.size() == defaultAnswer ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         RegisterWindow(*button);
         box->controls.push_back(std::move(button));
     }
-    box->focus = box->controls.front().get();
+    box->focus = box->controls[defaultAnswer].get();
 
     bool ownerWasEnabled = owner != nullptr && owner->enabled;
     HWND ownerHwnd = owner != nullptr ? owner->hwnd : nullptr;

@@ -168,7 +168,12 @@ bool Escape(Window& top) {
         if (top.controls.size() == 1 && top.controls.front()->id == IDOK) {
             return AnswerBox(top, IDOK);
         }
-        return false;  // a Yes/No box must be answered
+        // A Yes/No box must be answered, unless its default answer is No: Esc takes that.
+        const Window* no = top.Control(IDNO);
+        if (no != nullptr && (no->style & BS_DEFPUSHBUTTON) != 0) {
+            return AnswerBox(top, IDNO);
+        }
+        return false;
     }
     Window* cancel = top.Control(IDCANCEL);
     if (cancel != nullptr && !cancel->TakesInput()) return false;

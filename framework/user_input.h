@@ -24,7 +24,8 @@ bool Type(Window& edit, const CString& text);
 bool Focus(Window& control);
 // Enter: the focused push button, else the default button, else IDOK.
 bool Enter(Window& top);
-// Esc: IDCANCEL. In a message box: its Cancel answer, or OK for a box with only OK.
+// Esc: IDCANCEL. In a message box: its Cancel answer, OK for a box with only OK, No for a
+// Yes/No box whose default answer is No (MB_DEFBUTTON2).
 bool Escape(Window& top);
 // Chooses a system menu item (WM_SYSCOMMAND). SC_CLOSE is the title bar's close button.
 bool SysCommand(Window& top, UINT command);

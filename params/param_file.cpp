@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
-#include "framework/file.h"
 #include "params/name_text.h"
 #include "params/parse_hex.h"
 
@@ -58,21 +58,6 @@ CString UnusedSectionName(const CDriveParamList& list) {
     return name;
 }
 
-bool FlushToDisk(const CString& path) {
-    CFile file;
-    // Windows flushes a file only through a handle that may write; this one truncates nothing.
-    if (!file.Open(path.c_str(), CFile::modeWrite)) {
-        return false;
-    }
-    try {
-        file.Flush();
-    } catch (CFileException* e) {
-        e->Delete();
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 CParamFile::CParamFile(const CString& path) : CProfileFile(path), m_status(kStatusOk) {}
@@ -85,6 +70,8 @@ bool CParamFile::Load(CDriveParamList& list) {
     m_key.clear();
     m_status = kStatusOk;
 
+    // Taken before the reads: a change made while they run counts as a change.
+    m_loadedStamp = StampOf(GetPath());
     CStringList sections;
     m_status = GetSectionNames(sections);
     if (m_status != kStatusOk) {
@@ -189,6 +176,8 @@ int CParamFile::DeleteSectionsOtherThan(const CString& kept) {
     return m_status;
 }
 
+bool CParamFile::ChangedOnDisk() const { return StampOf(GetPath()) != m_loadedStamp; }
+
 bool CParamFile::Save(const CDriveParamList& list) {
     namespace fs = std::filesystem;
     m_section.clear();
@@ -199,34 +188,41 @@ bool CParamFile::Save(const CDriveParamList& list) {
         return false;
     }
 
-    // Build the new file from a copy of the old one, with the same operations that would
-    // change the file in place, then put it in the old one's place in one step.
+    // Through a symbolic link, the file it names is replaced and the link stays: the draft goes
+    // beside that file. A link that leads nowhere has no file to replace.
     std::error_code ec;
     CString target = GetPath();
-    if (fs::is_symlink(target, ec)) {
-        const fs::path resolved = fs::canonical(target, ec);  // replace the file, not the link
-        if (!ec) {
-            target = resolved.string();
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        const fs::path resolved = fs::canonical(target, ec);
+        if (ec) {
+            m_status = kStatusWriteFailed;
+            return false;
         }
+        target = resolved.string();
     }
-    const CString draft = target + ".saving";
+    // Named by the process, so that two editors never share a draft; one that a killed editor
+    // left is removed by the next save of the file.
+    const CString draft = target + "." + std::to_string(GetCurrentProcessId()) + ".saving";
     const bool existed = fs::exists(target, ec);
     fs::remove(draft, ec);
-    if (existed && !fs::copy_file(target, draft, fs::copy_options::overwrite_existing, ec)) {
-        m_status = kStatusWriteFailed;
-        return false;
-    }
 
+    // Build the new file from a copy of the old one, with the same operations that would
+    // change the file in place, then put it in the old one's place in one step.
+    bool ok = !existed || fs::copy_file(target, draft, fs::copy_options::overwrite_existing, ec);
+    // The copy is ours to write whatever the file's mode; ReplaceFileA gives it that mode back.
+    fs::permissions(draft, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                    ec);
     const CString path = GetPath();
     SetPath(draft);
     // Lines that the profile functions add take the line ends of the file. A file whose every
     // line belongs to a section would have none left between the deletes and the writes, so a
     // section of the save's own keeps them until the entries are in.
     const CString holder = existed ? UnusedSectionName(list) : CString();
-    if (!holder.empty()) {
+    if (ok && !holder.empty()) {
         m_status = WriteString(holder, "KEEP", "1");
+        ok = m_status == kStatusOk;
     }
-    bool ok = m_status == kStatusOk && DeleteSectionsOtherThan(holder) == kStatusOk;
+    ok = ok && DeleteSectionsOtherThan(holder) == kStatusOk;
     for (auto it = list.begin(); ok && it != list.end(); ++it) {
         ok = WriteEntry(*it);
     }
@@ -236,16 +232,16 @@ bool CParamFile::Save(const CDriveParamList& list) {
     }
     SetPath(path);
 
+    // Flushed, renamed over the file (which keeps its mode and owner), the folder synced: a
+    // power loss leaves one of the two. A read-only file is refused here.
     if (ok && fs::exists(draft, ec)) {
-        // On disk before it replaces the old file, so that a power loss leaves one of the two.
-        ok = FlushToDisk(draft);
-        if (ok) {
-            fs::rename(draft, target, ec);
-            ok = !ec;
-        }
-        if (!ok) {
-            m_status = kStatusWriteFailed;
-        }
+        ok = existed ? ReplaceFileA(target.c_str(), draft.c_str(), nullptr, 0, nullptr, nullptr)
+                     : MoveFileExA(draft.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    if (ok) {
+        m_loadedStamp = StampOf(path);
+    } else {
+        m_status = kStatusWriteFailed;
     }
     // No draft stays behind, whatever happened.
     fs::remove(draft, ec);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "params/drive_param.h"
+#include "params/file_stamp.h"
 #include "params/profile_file.h"
 
 // The field that a key of a parameter section holds.
@@ -35,8 +36,13 @@ class CParamFile : public CProfileFile {
     // nothing: the new file is written beside the old one and replaces it only when complete,
     // so a failure leaves the old file as it was. Fails (status 5) for a list that the file
     // cannot hold: two product names that differ only in letter case, a product name that is
-    // empty, has blanks around it or a line break, or a model name with a line break.
+    // empty, has blanks around it or a line break, or a model name with a line break; and for
+    // a file that may not be written (read-only, not ours to write) or a link that leads
+    // nowhere. Through a link, the file it names is replaced; the file keeps its mode and owner.
     bool Save(const CDriveParamList& list);
+    // Whether the file on disk is no longer the one the last Load or Save saw: another
+    // program (or another editor) has changed or replaced it since.
+    bool ChangedOnDisk() const;
     // Writes one entry as one section; all four keys are attempted even after a failure.
     bool WriteEntry(const DriveParam& param);
     // Removes every section of the file; the status of the last operation.
@@ -51,6 +57,7 @@ class CParamFile : public CProfileFile {
     CString ValueText(ParamField field, const DriveParam& param) const;
 
     int m_status;
+    FileStamp m_loadedStamp;
     CString m_section;
     CString m_key;
     CString m_value;

@@ -1,8 +1,12 @@
 #include "params/param_list_dlg.h"
 
 #include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <iterator>
+#include <string>
 
+#include "framework/stop_request.h"
 #include "params/name_text.h"
 #include "params/param_edit_dlg.h"
 #include "params/parse_hex.h"
@@ -40,7 +44,11 @@ CParamListDlg::CParamListDlg(const char* path, CWnd* pParent)
     if (path != nullptr) {
         m_file.SetPath(path);
     }
-    m_file.Load(m_params);
+    // Never read (and so never save into) a firmware image or any other file that is not one.
+    m_fileKind = CheckParamFile(m_file.GetPath());
+    if (m_fileKind != ParamFileKind::kNotParameterFile) {
+        m_file.Load(m_params);
+    }
     m_loaded = m_params;
     m_names = CNameText(m_params);
 }
@@ -55,6 +63,14 @@ void CParamListDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CParamListDlg::OnInitDialog() {
     CMainWindowDlg::OnInitDialog();
     NormalizePlacement(*this);
+    if (m_fileKind == ParamFileKind::kNotParameterFile) {
+        Tell(IDS_NOT_PARAM_FILE, MB_OK | MB_ICONERROR);
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    if (m_fileKind == ParamFileKind::kLinkLeadsNowhere) {
+        Tell(IDS_PARAM_LINK_BROKEN, MB_OK | MB_ICONEXCLAMATION);
+    }
     if (FillList() > 0) {
         m_list.SetCurSel(0);
     }
@@ -219,20 +235,63 @@ bool CParamListDlg::ConfirmClose() {
     }
     switch (AskUser(*this, AfxLoadString(IDS_CONFIRM_SAVE), MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
-            if (!m_file.Save(m_params)) {
-                // The file is left as it was; closing now would silently lose the changes.
-                AskUser(
-                    *this,
-                    FormatText(AfxLoadString(IDS_SAVE_FAILED).c_str(), m_file.GetPath().c_str()),
-                    MB_OK | MB_ICONEXCLAMATION);
-                return false;
-            }
-            return true;
+            // Not saved, the editor stays open with the changes: closing now would lose them.
+            return SaveAsked();
         case IDNO:
             return true;
         default:
             return false;
     }
+}
+
+bool CParamListDlg::SaveAsked() {
+    // Another editor's save since the file was read would be lost without a word.
+    if (m_file.ChangedOnDisk() &&
+        Tell(IDS_CHANGED_ON_DISK, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+        return false;
+    }
+    if (!m_file.Save(m_params)) {
+        Tell(IDS_SAVE_FAILED, MB_OK | MB_ICONEXCLAMATION);  // the file is left as it was
+        return false;
+    }
+    return true;
+}
+
+int CParamListDlg::Tell(UINT stringId, UINT type) {
+    return AskUser(*this, FormatText(AfxLoadString(stringId).c_str(), m_file.GetPath().c_str()),
+                   type);
+}
+
+void CParamListDlg::OnCancel() {
+    if (afx::StopRequested() && !IsUnchanged()) {
+        SaveRecoveryCopy();
+    }
+    CDialog::OnCancel();
+}
+
+void CParamListDlg::SaveRecoveryCopy() {
+    char stamp[32] = {};
+    const std::time_t now = std::time(nullptr);
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", local);
+    }
+    const CString base = m_file.GetPath() + ".recovered-" + stamp;
+    // A new file each time: the save of a file that does not exist never replaces one that
+    // appears meanwhile.
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const CString path = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found) {
+            continue;
+        }
+        CParamFile copy(path);
+        if (copy.Save(m_params)) {
+            afx::AddExitNote(FormatText("cdrwupdate: unsaved parameter entries were written to %s",
+                                        path.c_str()));
+            return;
+        }
+    }
+    afx::AddExitNote(FormatText("cdrwupdate: unsaved parameter entries of %s could not be kept",
+                                m_file.GetPath().c_str()));
 }
 
 void CParamListDlg::OnClose() {

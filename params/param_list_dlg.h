@@ -6,11 +6,13 @@
 #include "params/drive_param.h"
 #include "params/name_text.h"
 #include "params/param_file.h"
+#include "params/param_file_check.h"
 #include "ui/main_window.h"
 
 class CParamListDlg : public CMainWindowDlg {
   public:
-    // Reads the file at `path` (the default parameter file when null) once, here.
+    // Reads the file at `path` (the default parameter file when null) once, here; a file that
+    // is not a parameter file is not read, and the dialog ends when it opens.
     explicit CParamListDlg(const char* path = nullptr, CWnd* pParent = nullptr);
     ~CParamListDlg() override;
 
@@ -19,6 +21,9 @@ class CParamListDlg : public CMainWindowDlg {
     BOOL OnInitDialog() override;
     // The Close button (and Enter): ends the dialog once the close question allows it.
     void OnOK() override;
+    // Esc: closes without saving. Closed because the program was asked to stop, the unsaved
+    // entries go into a recovery copy beside the file, named on standard error at the end.
+    void OnCancel() override;
 
     afx_msg void OnClose();
     afx_msg void OnSelChange();
@@ -32,6 +37,7 @@ class CParamListDlg : public CMainWindowDlg {
     CParamFile m_file;
     CDriveParamList m_params;  // what the dialog shows and changes, as the file holds it
     CNameText m_names;         // how the names of m_params are shown
+    ParamFileKind m_fileKind;  // what the path held when the dialog was made
 
   private:
     int FillList();
@@ -47,4 +53,10 @@ class CParamListDlg : public CMainWindowDlg {
     bool IsUnchanged() const;
     // true when the dialog may close: unchanged, or saved, or changes given up.
     bool ConfirmClose();
+    // Saves after asking whether to overwrite a change that another program made since the
+    // file was read; reports a failure. true when saved.
+    bool SaveAsked();
+    void SaveRecoveryCopy();
+    // A message box with the string `stringId` formatted with the file's path.
+    int Tell(UINT stringId, UINT type);
 };

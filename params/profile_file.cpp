@@ -22,7 +22,9 @@ CString ModuleFilePath() {
 }  // namespace
 
 CProfileFile::CProfileFile(const CString& path)
-    : m_buffer(new (std::nothrow) char[kBufferSize]), m_path(path.empty() ? DefaultPath() : path) {}
+    : m_buffer(new (std::nothrow) char[kBufferSize]),
+      m_bufferSize(kBufferSize),
+      m_path(path.empty() ? DefaultPath() : path) {}
 
 CProfileFile::~CProfileFile() = default;
 
@@ -39,26 +41,32 @@ CString CProfileFile::DefaultPath() {
 
 int CProfileFile::ReadNames(const char* section, CStringList& names) {
     names.clear();
-    if (!m_buffer) {
-        return kStatusNoBuffer;
-    }
-    char* buffer = m_buffer.get();
-    std::memset(buffer, 0, kBufferSize);
-    if (section == nullptr) {
-        GetPrivateProfileSectionNamesA(buffer, kBufferSize, m_path.c_str());
-    } else {
-        GetPrivateProfileStringA(section, nullptr, "", buffer, kBufferSize, m_path.c_str());
-    }
-    size_t at = 0;
-    while (at < kBufferSize) {
-        const size_t length = strnlen(buffer + at, kBufferSize - at);
-        if (length == 0) {
-            break;
+    for (;;) {
+        if (!m_buffer) {
+            return kStatusNoBuffer;
         }
-        names.emplace_back(buffer + at, length);
-        at += length + 1;
+        char* buffer = m_buffer.get();
+        const DWORD length =
+            section == nullptr
+                ? GetPrivateProfileSectionNamesA(buffer, m_bufferSize, m_path.c_str())
+                : GetPrivateProfileStringA(section, nullptr, "", buffer, m_bufferSize,
+                                           m_path.c_str());
+        // nSize - 2 says the list was cut: read it again into a buffer twice as large.
+        if (length + 2 == m_bufferSize) {
+            m_bufferSize *= 2;
+            m_buffer.reset(new (std::nothrow) char[m_bufferSize]);
+            continue;
+        }
+        for (size_t at = 0; at < length;) {
+            const size_t nameLength = strnlen(buffer + at, length - at);
+            if (nameLength == 0) {
+                break;
+            }
+            names.emplace_back(buffer + at, nameLength);
+            at += nameLength + 1;
+        }
+        return kStatusOk;
     }
-    return kStatusOk;
 }
 
 int CProfileFile::GetSectionNames(CStringList& names) { return ReadNames(nullptr, names); }
@@ -73,7 +81,7 @@ int CProfileFile::ReadString(const CString& section, const CString& key, CString
         return kStatusNoBuffer;
     }
     const DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), "", m_buffer.get(),
-                                                  kBufferSize, m_path.c_str());
+                                                  m_bufferSize, m_path.c_str());
     value.assign(m_buffer.get(), length);
     return kStatusOk;
 }

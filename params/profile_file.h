@@ -42,6 +42,9 @@ class CProfileFile {
   private:
     int ReadNames(const char* section, CStringList& names);
 
-    std::unique_ptr<char[]> m_buffer;  // every read goes through it
+    // Every read goes through it; it starts at kBufferSize and grows while a name list does
+    // not fit.
+    std::unique_ptr<char[]> m_buffer;
+    DWORD m_bufferSize;
     CString m_path;
 };

@@ -48,6 +48,9 @@
 #define IDS_CONFIRM_SAVE 135
 #define IDS_NO_TYPE_CODE 136
 #define IDS_SAVE_FAILED 137
+#define IDS_NOT_PARAM_FILE 150
+#define IDS_PARAM_LINK_BROKEN 151
+#define IDS_CHANGED_ON_DISK 152
 // Safety with real drives: a flash that cannot be stopped, a drive that stops answering, has
 // changed or is held by another program, an image that does not fit the chosen drive.
 #define IDS_CONFIRM_CLOSE_FLASHING 160

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "framework/model.h"
+#include "framework/stop_request.h"
 #include "framework/user_input.h"
 #include "frontend/terminal/canvas.h"
 #include "frontend/terminal/painter.h"
@@ -197,6 +198,7 @@ void TerminalFrontend::InputLost() {
 void TerminalFrontend::WaitForInput() {
     if (TerminalSession::StopSignal() != 0) {
         m_inputLost = true;  // asked to stop: no more input is taken
+        afx::SetStopRequested(true);
     }
     if (m_dirty) {
         Render();

@@ -25,11 +25,11 @@ TEST(BuiltinDriveTable, FileEntriesComeFirstAndWin) {
     WriteText(dir.File("params.ini"),
               "[Mine]\nMODELNAME=CD-R/RW KP2140A\nATAPI=FALSE\nTC_ENABLE=FALSE\nTC_OFFSET=8\n"
               "[Later]\nMODELNAME=CD-R/RW KP2140A\nTC_OFFSET=C\n");
+    testsupport::SimMachineScope program(
+        ProgramAt(dir.File("cdrwupdate")));  // a simulated machine without drives
     CParamFile file(dir.File("params.ini"));
     CDriveParamList loaded;
     file.Load(loaded);
-    testsupport::SimMachineScope program(
-        ProgramAt(dir.File("cdrwupdate")));  // a simulated machine without drives
     CDriveController controller(VER_PLATFORM_WIN32_NT, nullptr, &loaded);
 
     ASSERT_EQ(controller.m_driveParams.size(), 12u);

@@ -184,3 +184,44 @@ TEST(ModalLoop, WaitingForSomethingAfterTheDialogEndedFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// The default answer of a Yes/No box, and what Esc does to it.
+TEST(MessageBoxDefault, SecondDefaultButtonTakesEnterAndEsc) {
+    struct Case {
+        UINT type;
+        bool escape;
+        int answer;  // 0: the key is not taken
+    };
+    const Case cases[] = {
+        {MB_YESNO, false, IDYES},
+        {MB_YESNO, true, 0},
+        {MB_YESNO | MB_DEFBUTTON2, false, IDNO},
+        {MB_YESNO | MB_DEFBUTTON2, true, IDNO},
+        {MB_YESNOCANCEL | MB_DEFBUTTON2, false, IDNO},
+    };
+    for (const Case& c : cases) {
+        TestDialog dlg;
+        HeadlessUser user;
+        int answer = 0;
+        dlg.onAsk = [&](TestDialog& d) { answer = d.MessageBox("Overwrite?", "Question", c.type); };
+        user.Start([&] { return dlg.DoModal(); });
+        user.Click(fwtest::kAsk);
+        ASSERT_TRUE(user.BoxOpen());
+        if (c.answer == 0) {
+            EXPECT_THROW(user.Escape(), HeadlessError);
+            EXPECT_TRUE(user.BoxOpen());
+            continue;  // the destructor answers it
+        }
+        if (c.escape) {
+            user.Escape();
+        } else {
+            user.Enter();
+        }
+        EXPECT_EQ(answer, c.answer) << c.type << " " << c.escape;
+        user.Escape();
+    }
+}
+
+}  // namespace

@@ -27,7 +27,13 @@ CDriveParamList LoadText(const std::string& text) {
     return list;
 }
 
-TEST(ParamFileLoad, ReadsSectionsInFileOrder) {
+// Loading notes which file it read through the file services, which a machine answers.
+class ParamFileLoad : public ::testing::Test {
+  protected:
+    testsupport::SimMachineScope m_machine{""};
+};
+
+TEST_F(ParamFileLoad, ReadsSectionsInFileOrder) {
     testsupport::TempDir dir;
     WriteText(dir.File("params.ini"),
               "[NXB-B]\n"
@@ -57,7 +63,7 @@ TEST(ParamFileLoad, ReadsSectionsInFileOrder) {
     EXPECT_EQ(a.typeCodeOffset, 0x8004u);
 }
 
-TEST(ParamFileLoad, ValuesAreReadStrictly) {
+TEST_F(ParamFileLoad, ValuesAreReadStrictly) {
     struct Case {
         const char* what;
         const char* lines;  // the section's keys
@@ -92,7 +98,7 @@ TEST(ParamFileLoad, ValuesAreReadStrictly) {
     }
 }
 
-TEST(ParamFileLoad, MissingFileGivesAnEmptyList) {
+TEST_F(ParamFileLoad, MissingFileGivesAnEmptyList) {
     testsupport::TempDir dir;
     CParamFile file(dir.File("none.ini"));
     CDriveParamList list(2);
@@ -101,7 +107,7 @@ TEST(ParamFileLoad, MissingFileGivesAnEmptyList) {
     EXPECT_EQ(file.GetStatus(), 0);
 }
 
-TEST(ParamFileLoad, SectionWithoutKeysIsAnEntry) {
+TEST_F(ParamFileLoad, SectionWithoutKeysIsAnEntry) {
     const CDriveParamList list = LoadText("; hand-written\n[Bare]\n");
     ASSERT_EQ(ProductNames(list), std::vector<std::string>{"Bare"});
     EXPECT_EQ(list.front().modelName, "");

@@ -39,8 +39,9 @@ class EditorRig {
         file.Load(list);
         return std::vector<DriveParam>(list.begin(), list.end());
     }
-    std::string FileText() const {
-        std::ifstream in(path, std::ios::binary);
+    std::string FileText() const { return Text(path); }
+    static std::string Text(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 

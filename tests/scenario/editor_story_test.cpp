@@ -275,6 +275,11 @@ TEST_F(CloseAfterAChange, YesWritesTheListInItsOrder) {
     rig.user.Click(IDOK);
     ASSERT_NO_FATAL_FAILURE(ExpectQuestion(rig));
     rig.user.Answer(IDYES);
+    // The file changed since it was read: overwriting that change is the user's choice.
+    ASSERT_TRUE(rig.user.BoxOpen());
+    EXPECT_EQ(rig.user.Box().message,
+              FormatText(Str(IDS_CHANGED_ON_DISK).c_str(), rig.path.c_str()));
+    rig.user.Answer(IDYES);
     EXPECT_TRUE(rig.user.Finished());
     EXPECT_EQ(rig.user.Result(), IDOK);
 

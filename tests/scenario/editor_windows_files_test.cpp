@@ -15,6 +15,16 @@ TEST(EditorWindowsFiles, ShowEditSaveReload) {
         World world;
         world.dir.Write("drives.ini", file.before);
         EditorRig rig(world, nullptr);
+        if (file.before.find('\0') != std::string::npos && file.before.compare(0, 2, "\xFF\xFE")) {
+            // A NUL byte is no text: such a file is not edited, and left as it is.
+            ASSERT_TRUE(rig.user.BoxOpen());
+            EXPECT_EQ(rig.user.Box().message,
+                      FormatText(Str(IDS_NOT_PARAM_FILE).c_str(), rig.path.c_str()));
+            rig.user.Answer(IDOK);
+            ASSERT_TRUE(rig.user.Finished());
+            EXPECT_EQ(rig.FileText(), file.before);
+            continue;
+        }
         EXPECT_EQ(rig.Names(), std::vector<CString>(file.shown.begin(), file.shown.end()));
 
         rig.user.Select(IDC_PARAM_LIST, static_cast<int>(file.shown.size()) - 1);

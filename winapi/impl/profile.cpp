@@ -12,93 +12,36 @@
 // Text that is not UTF-8 is taken as Shift-JIS, the code page of the Japanese Windows that
 // such files come from: the byte after a lead byte belongs to its character, and is never taken
 // for a ']' or compared as a letter. profile_text.h says how files are decoded.
-// Every write replaces the file as a whole: the new text goes into a file beside it, which is
-// then renamed over it, so a failure or a crash of the program never leaves a half-written
-// file. (A caller that must have the result on disk before it goes on flushes it itself.)
+// Reads go through a cache of parsed files (profile_cache.h), as on Windows. Every write
+// replaces the file as a whole (file_replace.h): the new text goes into a file beside it,
+// which is then renamed over it, so a failure or a crash of the program never leaves a
+// half-written file. Through a symbolic link, the file it names is read and replaced; a link
+// that leads nowhere is neither. A read-only file is never replaced. (Like Windows' cached
+// profile writes, one write is not synced to the disk: a caller that must have the result on
+// disk before it goes on flushes it itself, as the parameter editor's save does.)
 // Lines that the write does not concern (comments, unknown lines) are kept byte for byte, with
 // their line ends; lines it adds take the file's first line end, and a new file CR LF.
 // Names and values that a file cannot hold so that they read back the same (a line break,
 // blanks around a name, an empty name, text that a UTF-16 file cannot hold...) are refused
 // with ERROR_INVALID_PARAMETER instead of being written.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "text/profile_names.h"
-#include "winapi/impl/profile_text.h"
+#include "winapi/impl/file_replace.h"
+#include "winapi/impl/profile_cache.h"
 #include "winapi/winbase.h"
 
 namespace {
 
-using profile_names::IsShiftJisLeadByte;
-using profile_names::IsUtf8;
+using winapi::ProfileIndex;
+using winapi::ProfileLine;
 using winapi::ProfileText;
 
-const char kBlanks[] = " \t\v\f\x1a";
-
-std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    const size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
-
-// The last ']' of the text that is a character of its own, or npos.
-size_t LastCloseBracket(const std::string& text) {
-    if (IsUtf8(text)) {
-        return text.rfind(']');
-    }
-    size_t found = std::string::npos;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (IsShiftJisLeadByte(text[i])) {
-            ++i;
-        } else if (text[i] == ']') {
-            found = i;
-        }
-    }
-    return found;
-}
-
-// A name or value as the program gets it: up to a NUL, without the blanks around it.
-std::string Piece(const std::string& text) { return Trim(text.substr(0, text.find('\0'))); }
-
-struct ParsedLine {
-    enum Kind { kOther, kSection, kKey } kind = kOther;
-    std::string name;   // section or key name
-    std::string value;  // key value, quotes kept
-};
-
-ParsedLine Parse(const std::string& raw) {
-    ParsedLine line;
-    const std::string text = Trim(raw);
-    if (text.empty() || text[0] == ';') {
-        return line;
-    }
-    if (text[0] == '[') {
-        const size_t close = LastCloseBracket(text);
-        if (close != std::string::npos) {
-            line.kind = ParsedLine::kSection;
-            line.name = Piece(text.substr(1, close - 1));
-        }
-        return line;
-    }
-    const size_t equals = text.find('=');
-    if (equals != std::string::npos) {
-        line.kind = ParsedLine::kKey;
-        line.name = Piece(text.substr(0, equals));
-        line.value = Piece(text.substr(equals + 1));
-    }
-    return line;
-}
+ProfileLine Parse(const std::string& raw) { return winapi::ParseProfileLine(raw); }
 
 std::string Unquote(const std::string& value) {
     if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
@@ -107,19 +50,19 @@ std::string Unquote(const std::string& value) {
     return value;
 }
 
-// One profile file as lines.
+// One profile file as lines, changed by a write.
 struct Profile {
     ProfileText file;
 
-    ParsedLine ParseLine(size_t i) const { return Parse(file.lines[i].text); }
+    ProfileLine ParseLine(size_t i) const { return Parse(file.lines[i].text); }
 
     // Lines [header, end) of the first section of this name; header is npos when absent.
     void FindSection(const std::string& name, size_t& header, size_t& end) const {
         header = std::string::npos;
         end = file.lines.size();
         for (size_t i = 0; i < file.lines.size(); ++i) {
-            const ParsedLine line = ParseLine(i);
-            if (line.kind != ParsedLine::kSection) {
+            const ProfileLine line = ParseLine(i);
+            if (line.kind != ProfileLine::kSection) {
                 continue;
             }
             if (header != std::string::npos) {
@@ -135,8 +78,8 @@ struct Profile {
     // The first line of the key inside [header, end), or npos.
     size_t FindKey(size_t header, size_t end, const std::string& key) const {
         for (size_t i = header + 1; i < end; ++i) {
-            const ParsedLine line = ParseLine(i);
-            if (line.kind == ParsedLine::kKey && profile_names::SameProfileName(line.name, key)) {
+            const ProfileLine line = ParseLine(i);
+            if (line.kind == ProfileLine::kKey && profile_names::SameProfileName(line.name, key)) {
                 return i;
             }
         }
@@ -158,95 +101,10 @@ struct Profile {
     }
 };
 
-enum class LoadResult { kLoaded, kMissing, kFailed };
-
-LoadResult Load(const char* path, Profile& profile) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return errno == ENOENT ? LoadResult::kMissing : LoadResult::kFailed;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return LoadResult::kFailed;
-    }
-    std::string bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            ::close(fd);
-            return LoadResult::kFailed;
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    profile.file = ProfileText::Decode(bytes);
-    return LoadResult::kLoaded;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes the profile into a new file beside `path` and renames it over `path`.
-DWORD Store(const char* path, const Profile& profile) {
-    const std::string text = profile.file.Encode();
-    // Through a symbolic link, replace the file it names rather than the link.
-    std::error_code ec;
-    std::string target = path;
-    if (std::filesystem::is_symlink(target, ec)) {
-        const std::filesystem::path resolved = std::filesystem::canonical(target, ec);
-        if (ec) {
-            return ERROR_PATH_NOT_FOUND;
-        }
-        target = resolved.string();
-    }
-    struct stat old;
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temp = target + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
-        }
-    }
-    if (fd < 0) {
-        return ERROR_ACCESS_DENIED;
-    }
-    bool ok = true;
-    if (existed) {
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    }
-    ok = ok && WriteAll(fd, text);
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        const int e = errno;
-        ::unlink(temp.c_str());
-        return e == ENOSPC || e == EFBIG || e == EDQUOT ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
-    }
-    return ERROR_SUCCESS;
+std::shared_ptr<const ProfileIndex> Read(LPCSTR path) {
+    std::shared_ptr<const ProfileIndex> profile;
+    winapi::ReadProfile(path != nullptr ? path : "", profile);
+    return profile;
 }
 
 // Copies a name list ("a\0b\0\0") into the caller's buffer. A list that does not fit is cut
@@ -280,18 +138,17 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) 
 
 // Every section in file order, namesakes included, as Windows lists them; an empty name
 // would end the list early.
-std::vector<std::string> SectionNames(const Profile& profile) {
+std::vector<std::string> SectionNames(const ProfileIndex& profile) {
     std::vector<std::string> names;
-    for (size_t i = 0; i < profile.file.lines.size(); ++i) {
-        const ParsedLine line = profile.ParseLine(i);
-        if (line.kind == ParsedLine::kSection && !line.name.empty()) {
-            names.push_back(line.name);
+    for (const size_t header : profile.headers()) {
+        if (!profile.line(header).name.empty()) {
+            names.push_back(profile.line(header).name);
         }
     }
     return names;
 }
 
-std::vector<std::string> KeyNames(const Profile& profile, const std::string& section) {
+std::vector<std::string> KeyNames(const ProfileIndex& profile, const std::string& section) {
     std::vector<std::string> names;
     size_t header, end;
     profile.FindSection(section, header, end);
@@ -299,8 +156,8 @@ std::vector<std::string> KeyNames(const Profile& profile, const std::string& sec
         return names;
     }
     for (size_t i = header + 1; i < end; ++i) {
-        const ParsedLine line = profile.ParseLine(i);
-        if (line.kind == ParsedLine::kKey && !line.name.empty()) {
+        const ProfileLine& line = profile.line(i);
+        if (line.kind == ProfileLine::kKey && !line.name.empty()) {
             names.push_back(line.name);
         }
     }
@@ -313,15 +170,15 @@ bool HasLineBreak(const std::string& text) {
 
 // Whether the line "[name]" reads back as the section `name`.
 bool StorableSection(const std::string& name) {
-    const ParsedLine line = Parse("[" + name + "]");
-    return !name.empty() && !HasLineBreak(name) && line.kind == ParsedLine::kSection &&
+    const ProfileLine line = Parse("[" + name + "]");
+    return !name.empty() && !HasLineBreak(name) && line.kind == ProfileLine::kSection &&
            line.name == name;
 }
 
 // Whether a line "name=..." reads back as the key `name`.
 bool StorableKey(const std::string& name) {
-    const ParsedLine line = Parse(name + "=");
-    return !name.empty() && !HasLineBreak(name) && line.kind == ParsedLine::kKey &&
+    const ProfileLine line = Parse(name + "=");
+    return !name.empty() && !HasLineBreak(name) && line.kind == ProfileLine::kKey &&
            line.name == name;
 }
 
@@ -329,37 +186,30 @@ bool StorableKey(const std::string& name) {
 
 DWORD WINAPI GetPrivateProfileSectionNamesA(LPSTR lpszReturnBuffer, DWORD nSize,
                                             LPCSTR lpFileName) {
-    Profile profile;
-    if (lpFileName != nullptr) {
-        Load(lpFileName, profile);
-    }
-    return CopyList(SectionNames(profile), lpszReturnBuffer, nSize);
+    return CopyList(SectionNames(*Read(lpFileName)), lpszReturnBuffer, nSize);
 }
 
 DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault,
                                       LPSTR lpReturnedString, DWORD nSize, LPCSTR lpFileName) {
-    Profile profile;
-    if (lpFileName != nullptr) {
-        Load(lpFileName, profile);
-    }
+    const std::shared_ptr<const ProfileIndex> profile = Read(lpFileName);
     if (lpAppName == nullptr) {
-        return CopyList(SectionNames(profile), lpReturnedString, nSize);
+        return CopyList(SectionNames(*profile), lpReturnedString, nSize);
     }
     if (lpKeyName == nullptr) {
-        return CopyList(KeyNames(profile, lpAppName), lpReturnedString, nSize);
+        return CopyList(KeyNames(*profile, lpAppName), lpReturnedString, nSize);
     }
     if (lpReturnedString == nullptr || nSize == 0) {
         return 0;
     }
     // The default loses its trailing blanks, as documented.
     std::string value = lpDefault != nullptr ? lpDefault : "";
-    value.erase(value.find_last_not_of(kBlanks) + 1);
+    value.erase(value.find_last_not_of(winapi::kProfileBlanks) + 1);
     size_t header, end;
-    profile.FindSection(lpAppName, header, end);
+    profile->FindSection(lpAppName, header, end);
     if (header != std::string::npos) {
-        const size_t key = profile.FindKey(header, end, lpKeyName);
+        const size_t key = profile->FindKey(header, end, lpKeyName);
         if (key != std::string::npos) {
-            value = Unquote(profile.ParseLine(key).value);
+            value = Unquote(profile->line(key).value);
         }
     }
     const size_t length = std::min<size_t>(value.size(), nSize - 1);
@@ -371,7 +221,7 @@ DWORD WINAPI GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR
 BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString,
                                        LPCSTR lpFileName) {
     if (lpAppName == nullptr && lpKeyName == nullptr && lpString == nullptr) {
-        return TRUE;  // flushes the cache on Windows; nothing is cached here
+        return TRUE;  // flushes the cache on Windows; writes are never held back here
     }
     if (lpAppName == nullptr || lpFileName == nullptr || !StorableSection(lpAppName) ||
         (lpKeyName != nullptr && !StorableKey(lpKeyName)) ||
@@ -379,12 +229,18 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCST
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    Profile profile;
-    const LoadResult loaded = Load(lpFileName, profile);
-    if (loaded == LoadResult::kFailed) {
+    std::string target;
+    const DWORD resolved = winapi::FinalTarget(lpFileName, target);
+    if (resolved != ERROR_SUCCESS) {
+        SetLastError(resolved);  // a link that leads nowhere: nothing to write into
+        return FALSE;
+    }
+    std::shared_ptr<const ProfileIndex> read;
+    if (winapi::ReadProfile(target.c_str(), read) == winapi::ProfileRead::kFailed) {
         SetLastError(ERROR_ACCESS_DENIED);  // never replace a file that could not be read
         return FALSE;
     }
+    Profile profile{read->text()};
     const bool deleting = lpKeyName == nullptr || lpString == nullptr;
     if (!deleting && !(profile.file.CanHold(lpAppName) && profile.file.CanHold(lpKeyName) &&
                        profile.file.CanHold(lpString))) {
@@ -426,13 +282,16 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCST
         } else {
             // After the section's last non-blank line, so blank lines stay between sections.
             size_t at = end;
-            while (at > header + 1 && Trim(profile.file.lines[at - 1].text).empty()) {
+            while (at > header + 1 &&
+                   winapi::TrimProfileBlanks(profile.file.lines[at - 1].text).empty()) {
                 --at;
             }
             profile.Insert(at, std::string(lpKeyName) + "=" + lpString);
         }
     }
-    const DWORD error = Store(lpFileName, profile);
+    const DWORD error = winapi::ReplaceContents(target, profile.file.Encode());
+    winapi::ForgetProfile(target.c_str());
+    winapi::ForgetProfile(lpFileName);
     if (error != ERROR_SUCCESS) {
         SetLastError(error);
         return FALSE;
