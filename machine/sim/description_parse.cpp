@@ -325,6 +325,7 @@ class Parser {
         if (key == "flash-file") {
             if (value.empty()) return Fail("flash-file: a path is needed");
             s.flashFile = FromBaseDir(value);
+            s.flashFileLine = m_line;
             return true;
         }
         static const char* const kPhaseKeys[] = {"checking-ms", "erasing-ms", "writing-ms",
@@ -525,7 +526,8 @@ class Parser {
         if (key == "initiator") return NumberInto(key, value, 255, p.initiator);
         if (key == "bus-info") {
             p.rawBusInfo = true;
-            return Hex(key, value, p.busInfo);
+            if (!Hex(key, value, p.busInfo)) return false;
+            return p.busInfo.empty() ? Fail("bus-info: at least 1 byte") : true;
         }
         if (key == "fault") {
             std::vector<std::string> w = Words(value);
