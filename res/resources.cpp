@@ -138,6 +138,8 @@ const StringEntry kStrings[] = {
     {IDS_NO_TYPE_CODE, "タイプコードを参照しません。"},
     {IDS_SAVE_FAILED,
      "パラメータファイル「%s」を保存できませんでした。\nファイルは変更されていません。"},
+    {IDS_IMAGE_UNREADABLE,
+     "アップデートファイル「%s」を読み込めませんでした。（エラー %ld）\nこのファイルは一覧に表示されません。"},
 };
 
 // A disc with its two formats, in as many columns as the icon control is wide.
