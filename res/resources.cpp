@@ -139,7 +139,8 @@ const StringEntry kStrings[] = {
     {IDS_SAVE_FAILED,
      "パラメータファイル「%s」を保存できませんでした。\nファイルは変更されていません。"},
     {IDS_IMAGE_UNREADABLE,
-     "アップデートファイル「%s」を読み込めませんでした。（エラー %ld）\nこのファイルは一覧に表示されません。"},
+     "アップデートファイル「%s」を読み込めませんでした。（エラー %ld）\n"
+     "このファイルは一覧に表示されません。"},
 };
 
 // A disc with its two formats, in as many columns as the icon control is wide.

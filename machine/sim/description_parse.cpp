@@ -630,8 +630,7 @@ class Parser {
         const std::string path = blank == std::string::npos ? "" : Trim(header.substr(blank));
         if (path.empty()) return Fail("[file] needs a path");
         const std::string full = FullPath(FromBaseDir(path));
-        if (!m_filePaths.insert(full).second)
-            return Fail("file '" + path + "' is described twice");
+        if (!m_filePaths.insert(full).second) return Fail("file '" + path + "' is described twice");
         m_kind = Kind::File;
         m_d.files.emplace_back();
         m_d.files.back().path = full;
@@ -688,8 +687,8 @@ class Parser {
             }
             size_t first = i;
             if (a.onPort) {
-                const auto at = onPort.emplace(
-                    std::make_tuple(a.nt.port, a.nt.bus, a.nt.target, a.nt.lun), i);
+                const auto at =
+                    onPort.emplace(std::make_tuple(a.nt.port, a.nt.bus, a.nt.target, a.nt.lun), i);
                 first = std::min(first, at.first->second);
             }
             if (a.onAspi) {

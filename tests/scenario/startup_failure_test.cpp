@@ -98,14 +98,15 @@ TEST(StartupFailure, ImageThatCannotBeReadIsReportedAndLeftOut) {
         SCOPED_TRACE(row.fault);
         World world;
         world.AddImage({"good.bin", "ABC123"});
-        const std::string bad = world.AddImage({"bad.bin", row.typeCode, "        ",
-                                                "CD-R/RW KP2140A ", "2.00", 0x30000});
-        UpdaterRig rig(world, World::Drive("cd", 0, 2, 0) + "[file " + bad + "]\nfault = " +
-                                  row.fault + "\n");
+        const std::string bad = world.AddImage(
+            {"bad.bin", row.typeCode, "        ", "CD-R/RW KP2140A ", "2.00", 0x30000});
+        UpdaterRig rig(
+            world, World::Drive("cd", 0, 2, 0) + "[file " + bad + "]\nfault = " + row.fault + "\n");
         ASSERT_TRUE(rig.user.BoxOpen());
         EXPECT_EQ(rig.user.Box().message,
                   FormatText(Str(IDS_IMAGE_UNREADABLE).c_str(), "bad.bin", row.error));
-        EXPECT_EQ(rig.user.Box().text, "CD-R/RWアップデートプログラム");  // the dialog's own caption
+        EXPECT_EQ(rig.user.Box().text,
+                  "CD-R/RWアップデートプログラム");  // the dialog's own caption
         EXPECT_EQ(rig.user.Box().boxType, MB_OK | MB_ICONEXCLAMATION);
         rig.user.Answer(IDOK);
 
