@@ -5,6 +5,7 @@
 
 #include "app/updater_app.h"
 #include "framework/stop_request.h"
+#include "frontend/terminal/held_lines.h"
 #include "frontend/terminal/terminal_frontend.h"
 #include "machine/choice/machine_choice.h"
 
@@ -14,7 +15,10 @@ CWinApp* volatile g_application = &theApp;
 int main(int argc, char* argv[]) {
     int code = 0;
     int stopSignal = 0;
-    machine::Install(machine::ChooseMachine());
+    // What the machine has to say while the terminal shows the dialogs waits until it is back.
+    static frontend::HeldLines diagnostics;
+    machine::Install(
+        machine::ChooseMachine([](const std::string& line) { diagnostics.Add(line); }));
     {
         frontend::TerminalFrontend terminal;
         if (!terminal.usable()) {
@@ -28,6 +32,7 @@ int main(int argc, char* argv[]) {
     for (const CString& note : afx::TakeExitNotes()) {
         std::fprintf(stderr, "%s\n", note.c_str());
     }
+    diagnostics.Release(stderr);
     // Stopped by a signal: end as that signal ends a program, now that the windows are
     // closed, a running update has finished and the terminal is back.
     if (stopSignal != 0) {

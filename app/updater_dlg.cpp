@@ -96,9 +96,18 @@ void CUpdaterDlg::FailStartup(UINT nID) {
 
 int CUpdaterDlg::FillImageList() {
     m_imageList.ResetContent();
+    CUnreadableImageList unreadable;
     {
         CImageFile catalogue;
-        catalogue.Scan(m_images);
+        catalogue.Scan(m_images, nullptr, &unreadable);
+    }
+    // One file the disk cannot read must not hide the others and the drives; the user is
+    // told which file is missing from the list and why.
+    for (const UnreadableImage& file : unreadable) {
+        AskUser(*this,
+                FormatText(AfxLoadString(IDS_IMAGE_UNREADABLE).c_str(), file.fileName.c_str(),
+                           static_cast<long>(file.osError)),
+                MB_OK | MB_ICONEXCLAMATION);
     }
     int index = 0;
     for (const ImageEntry& image : m_images) {

@@ -18,3 +18,13 @@ struct ImageEntry {
 };
 
 using CImageEntryList = CTypedList<ImageEntry>;
+
+// An image file whose reading failed (a bad sector, a medium gone): left out of the list and
+// reported, so the other images are still offered.
+struct UnreadableImage {
+    CString fileName;
+    int cause = 0;      // CFileException cause
+    LONG osError = -1;  // the Win32 error of the failed call, -1 when there was none
+};
+
+using CUnreadableImageList = CTypedList<UnreadableImage>;

@@ -106,8 +106,11 @@ int CImageFile::ReadIdentification(const WIN32_FIND_DATAA& found, ImageEntry& en
     return identified ? 1 : 0;
 }
 
-int CImageFile::Scan(CImageEntryList& list, LPCSTR directory) {
+int CImageFile::Scan(CImageEntryList& list, LPCSTR directory, CUnreadableImageList* unreadable) {
     list.clear();
+    if (unreadable != nullptr) {
+        unreadable->clear();
+    }
     CString folder = directory != nullptr ? directory : "";
     if (folder.empty()) {
         ModuleDirectory(folder);
@@ -118,17 +121,21 @@ int CImageFile::Scan(CImageEntryList& list, LPCSTR directory) {
     if (search == INVALID_HANDLE_VALUE) {
         return 0;
     }
-    try {
-        do {
-            ImageEntry entry;
+    do {
+        ImageEntry entry;
+        try {
             if (ReadIdentification(found, entry, folder.c_str()) == 1) {
                 list.push_back(entry);
             }
-        } while (FindNextFileA(search, &found));
-    } catch (CFileException*) {
-        FindClose(search);  // the exception goes on to the caller, the search does not leak
-        throw;
-    }
+        } catch (CFileException* e) {
+            if (unreadable == nullptr) {
+                FindClose(search);  // the exception goes on to the caller, the search does not leak
+                throw;
+            }
+            unreadable->push_back({entry.fileName, e->m_cause, e->m_lOsError});
+            e->Delete();
+        }
+    } while (FindNextFileA(search, &found));
     FindClose(search);
     return static_cast<int>(list.size());
 }

@@ -19,8 +19,10 @@ class CImageFile : public CFile {
 
     // Replaces the list's contents by the identified images of `directory` (the program's
     // own directory when null or empty), in directory-search order; returns the count.
-    // A seek or read error of the file class leaves as the CFileException* it threw.
-    int Scan(CImageEntryList& list, LPCSTR directory = nullptr);
+    // A seek or read error of the file class leaves as the CFileException* it threw, unless
+    // `unreadable` is given: then that file is left out, noted there, and the scan goes on.
+    int Scan(CImageEntryList& list, LPCSTR directory = nullptr,
+             CUnreadableImageList* unreadable = nullptr);
     // Fills the entry from the search result and the file's identification block; 1 when a
     // valid block was found, 0 when the file cannot be opened or carries none.
     int ReadIdentification(const WIN32_FIND_DATAA& found, ImageEntry& entry, LPCSTR directory);

@@ -61,6 +61,7 @@
 #define IDS_RESULT_DRIVE_CHANGED 165
 #define IDS_RESULT_DRIVE_BUSY 166
 #define IDS_IMAGE_NOT_FOR_DRIVE 167
+#define IDS_IMAGE_UNREADABLE 153
 
 // System menu item of the version dialog.
 #define IDM_ABOUTBOX 0x0010

@@ -157,6 +157,9 @@ const StringEntry kStrings[] = {
     {IDS_RESULT_DRIVE_CHANGED, "ドライブが変わったため中止しました。"},
     {IDS_RESULT_DRIVE_BUSY, "ドライブは他のプログラムが使用中です。"},
     {IDS_IMAGE_NOT_FOR_DRIVE, "選択したドライブには使えないファイルです。"},
+    {IDS_IMAGE_UNREADABLE,
+     "アップデートファイル「%s」を読み込めませんでした。（エラー %ld）\n"
+     "このファイルは一覧に表示されません。"},
 };
 
 // A disc with its two formats, in as many columns as the icon control is wide.

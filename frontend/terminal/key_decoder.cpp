@@ -2,9 +2,11 @@
 
 #include <curses.h>
 
-#include <cstdio>
+#include <cstdint>
+#include <vector>
 
 #include "frontend/terminal/mnemonic.h"
+#include "text/checked_number.h"
 
 namespace frontend {
 
@@ -80,14 +82,16 @@ std::optional<KeyEvent> MouseReportOf(const std::string& params, int final) {
     if (final != 'M' && final != 'm') {
         return std::nullopt;
     }
-    int button = -1, col = -1, row = -1;
-    char tail = 0;
-    if (std::sscanf(params.c_str(), "%d;%d;%d%c", &button, &col, &row, &tail) != 3 || button < 0 ||
-        col < 1 || row < 1) {
+    // A number too large for an int is no report: cut short, it would be another button or cell.
+    constexpr uint64_t kMaxInt = 2147483647;
+    std::vector<uint64_t> fields;
+    if (!checked_number::ParseDecimalFields(params, ';', kMaxInt, fields) || fields.size() != 3 ||
+        fields[1] < 1 || fields[2] < 1) {
         return std::nullopt;
     }
     KeyEvent event{Action::Mouse};
-    event.mouse = {button, col - 1, row - 1, final == 'M'};
+    event.mouse = {static_cast<int>(fields[0]), static_cast<int>(fields[1]) - 1,
+                   static_cast<int>(fields[2]) - 1, final == 'M'};
     return event;
 }
 

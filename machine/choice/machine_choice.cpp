@@ -9,9 +9,13 @@
 
 namespace machine {
 
-std::unique_ptr<Machine> ChooseMachine() {
+std::unique_ptr<Machine> ChooseMachine(std::function<void(const std::string&)> diagnostics) {
     const char* path = std::getenv("CDRWUPDATE_MACHINE");
-    if (path == nullptr || *path == '\0') return CreateLinuxHost();
+    if (path == nullptr || *path == '\0') {
+        LinuxHostOptions options;
+        options.diagnostics = std::move(diagnostics);
+        return CreateLinuxHost(std::move(options));
+    }
     std::string error;
     std::unique_ptr<Machine> m = sim::SimMachine::FromFile(path, error);
     if (!m) {

@@ -7,29 +7,41 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <tuple>
+
+#include "text/checked_number.h"
 
 namespace machine::linux_host {
 namespace {
 
 constexpr int kMaxByteValue = 255;
 
+constexpr uint64_t kMaxInt = 2147483647;
+
+// "H:C:T:L". A part too large for an int is no address at all: cut short, it would name
+// another device.
 bool ParseAddress(const std::string& name, ScsiUnit& unit) {
-    int h, c, t, l;
-    char rest;
-    if (std::sscanf(name.c_str(), "%d:%d:%d:%d%c", &h, &c, &t, &l, &rest) != 4) return false;
-    if (h < 0 || c < 0 || t < 0 || l < 0) return false;
-    unit.host = h;
-    unit.channel = c;
-    unit.target = t;
-    unit.lun = l;
+    std::vector<uint64_t> parts;
+    if (!checked_number::ParseDecimalFields(name, ':', kMaxInt, parts) || parts.size() != 4) {
+        return false;
+    }
+    unit.host = static_cast<int>(parts[0]);
+    unit.channel = static_cast<int>(parts[1]);
+    unit.target = static_cast<int>(parts[2]);
+    unit.lun = static_cast<int>(parts[3]);
     return true;
 }
 
 bool ParseHostName(const std::string& name, int& host) {
-    char rest;
-    return std::sscanf(name.c_str(), "host%d%c", &host, &rest) == 1 && host >= 0;
+    const std::string prefix = "host";
+    uint64_t number;
+    if (name.compare(0, prefix.size(), prefix) != 0 ||
+        !checked_number::ParseUnsigned(std::string_view(name).substr(prefix.size()), 10, kMaxInt,
+                                       number)) {
+        return false;
+    }
+    host = static_cast<int>(number);
+    return true;
 }
 
 std::string FirstEntry(const std::string& dir) {

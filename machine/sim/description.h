@@ -70,6 +70,7 @@ struct DriveSpec {
     uint32_t typeCodeOffset = 4;
     uint32_t flashSize = 0x100000;
     std::string flashFile;
+    int flashFileLine = 0;  // where flash-file is given, for what goes wrong with the file
     uint32_t phaseMs[4] = {1000, 2000, 3000, 1000};
     bool refuseOutsideWriteMode = false;
     bool acceptWrongForm = false;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <map>
 #include <sstream>
+#include <tuple>
+#include <unordered_set>
 
 #include "machine/sim/description.h"
 #include "machine/sim/text_values.h"
@@ -58,8 +60,8 @@ class Parser {
         }
         if (kind == "drive") {
             if (!needArg("a name")) return false;
-            for (const DriveSpec& other : m_d.drives)
-                if (other.name == arg) return Fail("drive '" + arg + "' is described twice");
+            if (!m_driveNames.insert(arg).second)
+                return Fail("drive '" + arg + "' is described twice");
             m_kind = Kind::Drive;
             m_d.drives.emplace_back();
             m_d.drives.back().name = arg;
@@ -98,14 +100,14 @@ class Parser {
             m_d.letters.emplace_back();
             m_d.letters.back().letter = c;
             m_d.letters.back().line = m_line;
-            m_d.dosNames.push_back({std::string(1, c) + ":", "", "", m_line});
+            AddDosName({std::string(1, c) + ":", "", "", m_line});
             return true;
         }
         if (kind == "dos-device") {
             if (!needArg("a name")) return false;
-            if (FindName(arg)) return Fail("MS-DOS name '" + arg + "' is given twice");
+            if (NameTaken(arg)) return Fail("MS-DOS name '" + arg + "' is given twice");
             m_kind = Kind::DosDevice;
-            m_d.dosNames.push_back({arg, "", "\\Device\\" + arg, m_line});
+            AddDosName({arg, "", "\\Device\\" + arg, m_line});
             return true;
         }
         return Fail("unknown section [" + words[0] + "]");
@@ -334,6 +336,7 @@ class Parser {
         if (key == "flash-file") {
             if (value.empty()) return Fail("flash-file: a path is needed");
             s.flashFile = FromBaseDir(value);
+            s.flashFileLine = m_line;
             return true;
         }
         static const char* const kPhaseKeys[] = {"checking-ms", "erasing-ms", "writing-ms",
@@ -377,9 +380,9 @@ class Parser {
         if (key == "claimed") return Flag(key, value, s.claimed);
         if (key == "names") {
             for (const std::string& n : Words(value)) {
-                if (FindName(n)) return Fail("MS-DOS name '" + n + "' is given twice");
+                if (NameTaken(n)) return Fail("MS-DOS name '" + n + "' is given twice");
                 s.names.push_back(n);
-                m_d.dosNames.push_back({n, s.name, "\\Device\\" + n, m_line});
+                AddDosName({n, s.name, "\\Device\\" + n, m_line});
             }
             return true;
         }
@@ -389,7 +392,7 @@ class Parser {
             if (FindLetter(c)) return Fail(std::string("letter ") + c + " is described twice");
             s.letter = c;
             m_d.letters.push_back({c, DRIVE_CDROM, s.name, "", m_line});
-            m_d.dosNames.push_back({std::string(1, c) + ":", s.name, "", m_line});
+            AddDosName({std::string(1, c) + ":", s.name, "", m_line});
             return true;
         }
         if (key == "scsi1") return Flag(key, value, s.scsi1);
@@ -534,7 +537,8 @@ class Parser {
         if (key == "initiator") return NumberInto(key, value, 255, p.initiator);
         if (key == "bus-info") {
             p.rawBusInfo = true;
-            return Hex(key, value, p.busInfo);
+            if (!Hex(key, value, p.busInfo)) return false;
+            return p.busInfo.empty() ? Fail("bus-info: at least 1 byte") : true;
         }
         if (key == "fault") {
             std::vector<std::string> w = Words(value);
@@ -635,8 +639,7 @@ class Parser {
         const std::string path = blank == std::string::npos ? "" : Trim(header.substr(blank));
         if (path.empty()) return Fail("[file] needs a path");
         const std::string full = FullPath(FromBaseDir(path));
-        for (const FileSpec& other : m_d.files)
-            if (other.path == full) return Fail("file '" + path + "' is described twice");
+        if (!m_filePaths.insert(full).second) return Fail("file '" + path + "' is described twice");
         m_kind = Kind::File;
         m_d.files.emplace_back();
         m_d.files.back().path = full;
@@ -670,17 +673,20 @@ class Parser {
     // Checks that need the whole text: references between sections.
     bool Finish() {
         for (const LetterSpec& l : m_d.letters)
-            if (!l.drive.empty() && !FindDrive(l.drive)) {
+            if (!l.drive.empty() && m_driveNames.count(l.drive) == 0) {
                 m_line = l.line;
                 return Fail(std::string("letter ") + l.letter + " names drive '" + l.drive +
                             "', which is not described");
             }
         for (const DosNameSpec& n : m_d.dosNames)
-            if (!n.drive.empty() && !FindDrive(n.drive)) {
+            if (!n.drive.empty() && m_driveNames.count(n.drive) == 0) {
                 m_line = n.line;
                 return Fail("MS-DOS name '" + n.name + "' names drive '" + n.drive +
                             "', which is not described");
             }
+        // The first drive at each address, by index: a later one there is a mistake.
+        std::map<std::tuple<int, int, int, int>, size_t> onPort;
+        std::map<std::tuple<int, int, int>, size_t> onAspi;
         for (size_t i = 0; i < m_d.drives.size(); ++i) {
             const DriveSpec& a = m_d.drives[i];
             if (a.flashProtocol && static_cast<uint64_t>(a.typeCodeOffset) + 36 > a.flashSize) {
@@ -688,28 +694,32 @@ class Parser {
                 return Fail("drive '" + a.name +
                             "': its identification block does not fit its flash");
             }
-            for (size_t j = 0; j < i; ++j) {
-                const DriveSpec& b = m_d.drives[j];
-                bool samePort = a.onPort && b.onPort && a.nt.port == b.nt.port &&
-                                a.nt.bus == b.nt.bus && a.nt.target == b.nt.target &&
-                                a.nt.lun == b.nt.lun;
-                bool sameAspi = a.onAspi && b.onAspi && a.aspi.adapter == b.aspi.adapter &&
-                                a.aspi.target == b.aspi.target && a.aspi.lun == b.aspi.lun;
-                if (samePort || sameAspi) {
-                    m_line = a.line;
-                    return Fail("drives '" + b.name + "' and '" + a.name +
-                                "' have the same address");
-                }
+            size_t first = i;
+            if (a.onPort) {
+                const auto at =
+                    onPort.emplace(std::make_tuple(a.nt.port, a.nt.bus, a.nt.target, a.nt.lun), i);
+                first = std::min(first, at.first->second);
+            }
+            if (a.onAspi) {
+                const auto at =
+                    onAspi.emplace(std::make_tuple(a.aspi.adapter, a.aspi.target, a.aspi.lun), i);
+                first = std::min(first, at.first->second);
+            }
+            if (first != i) {
+                m_line = a.line;
+                return Fail("drives '" + m_d.drives[first].name + "' and '" + a.name +
+                            "' have the same address");
             }
         }
         return true;
     }
 
-    const DriveSpec* FindDrive(const std::string& name) const {
-        for (const DriveSpec& d : m_d.drives)
-            if (d.name == name) return &d;
-        return nullptr;
+    bool NameTaken(const std::string& name) const { return m_dosNameKeys.count(Lower(name)) != 0; }
+    void AddDosName(DosNameSpec name) {
+        m_dosNameKeys.insert(Lower(name.name));
+        m_d.dosNames.push_back(std::move(name));
     }
+
     const PortSpec* FindPort(int n) const {
         for (const PortSpec& p : m_d.ports)
             if (p.number == n) return &p;
@@ -718,11 +728,6 @@ class Parser {
     const LetterSpec* FindLetter(char c) const {
         for (const LetterSpec& l : m_d.letters)
             if (l.letter == c) return &l;
-        return nullptr;
-    }
-    const DosNameSpec* FindName(const std::string& name) const {
-        for (const DosNameSpec& n : m_d.dosNames)
-            if (Lower(n.name) == Lower(name)) return &n;
         return nullptr;
     }
     static char LetterOf(const std::string& s) {
@@ -736,6 +741,10 @@ class Parser {
     std::string& m_error;
     int m_line = 0;
     Kind m_kind = Kind::None;
+    // Looked up once per section or name, so a long description is read in linear time.
+    std::unordered_set<std::string> m_driveNames;
+    std::unordered_set<std::string> m_dosNameKeys;  // lower case: names are not case-sensitive
+    std::unordered_set<std::string> m_filePaths;
 };
 
 }  // namespace

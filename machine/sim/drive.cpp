@@ -1,8 +1,11 @@
 #include "machine/sim/drive.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
+
+#include "machine/sim/host_file.h"
 
 namespace machine::sim {
 namespace {
@@ -67,15 +70,19 @@ void Drive::WriteIdentificationBlock() {
 
 // A kept flash replaces the configured one; a missing file starts as the configured one.
 void Drive::LoadFlashFile() {
-    std::ifstream in(m_spec.flashFile, std::ios::binary);
-    if (!in) {
-        SaveFlash();
+    std::string kept;
+    int error = 0;
+    if (!ReadHostFile(m_spec.flashFile, kept, error)) {
+        if (error == ENOENT) {
+            SaveFlash();
+        } else {
+            m_flashFileError =
+                "flash file " + m_spec.flashFile + " cannot be read: " + std::strerror(error);
+        }
         return;
     }
-    std::vector<uint8_t> kept((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
     if (kept.size() == m_flash.size()) {
-        m_flash = std::move(kept);
+        m_flash.assign(kept.begin(), kept.end());
         return;
     }
     m_flashFileError = "flash file " + m_spec.flashFile + " holds " + std::to_string(kept.size()) +

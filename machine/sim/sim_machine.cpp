@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "machine/clocks.h"
 #include "machine/name_lock.h"
+#include "machine/sim/host_file.h"
 #include "machine/sim/machine_state.h"
 #include "machine/sim/text_values.h"
 
@@ -92,8 +92,8 @@ std::unique_ptr<SimMachine> SimMachine::FromText(const std::string& text, std::s
         auto drive = std::make_shared<Drive>(spec, *state->clock);
         std::string flashError = drive->FlashFileError();
         if (!flashError.empty()) {
-            error =
-                "drive '" + spec.name + "' (line " + std::to_string(spec.line) + "): " + flashError;
+            error = "line " + std::to_string(spec.flashFileLine) + ": drive '" + spec.name +
+                    "': " + flashError;
             return nullptr;
         }
         state->drives.push_back(std::move(drive));
@@ -105,16 +105,16 @@ std::unique_ptr<SimMachine> SimMachine::FromText(const std::string& text, std::s
 }
 
 std::unique_ptr<SimMachine> SimMachine::FromFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot be read";
+    std::string text;
+    int readError = 0;
+    if (!ReadHostFile(path, text, readError)) {
+        error = readError == ENOENT ? "cannot be read"
+                                    : std::string("cannot be read: ") + std::strerror(readError);
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    std::unique_ptr<SimMachine> m = FromText(text.str(), error, dir);
+    std::unique_ptr<SimMachine> m = FromText(text, error, dir);
     if (m) m->m_state->lockScope = FullPath(path);
     return m;
 }

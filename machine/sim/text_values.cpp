@@ -4,6 +4,8 @@
 #include <cctype>
 #include <map>
 
+#include "text/checked_number.h"
+
 namespace machine::sim {
 
 std::string Trim(const std::string& s) {
@@ -86,27 +88,10 @@ bool Unquote(const std::string& value, std::string& out, std::string& why) {
 }
 
 bool ParseNumber(const std::string& s, uint64_t& out) {
-    std::string t = Lower(Trim(s));
-    int base = 10;
-    if (t.size() > 2 && t[0] == '0' && t[1] == 'x') {
-        base = 16;
-        t = t.substr(2);
-    }
-    if (t.empty() || t.size() > 16) return false;
-    uint64_t v = 0;
-    for (char c : t) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
-            return false;
-        if (v > (UINT64_MAX - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) return false;
-        v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
-    }
-    out = v;
-    return true;
+    const std::string t = Lower(Trim(s));
+    const bool hex = t.size() > 2 && t[0] == '0' && t[1] == 'x';
+    return hex ? checked_number::ParseUnsigned(std::string_view(t).substr(2), 16, UINT64_MAX, out)
+               : checked_number::ParseUnsigned(t, 10, UINT64_MAX, out);
 }
 
 bool ParseBool(const std::string& s, bool& out) {

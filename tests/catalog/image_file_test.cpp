@@ -187,6 +187,29 @@ TEST_F(ImageCatalog, ReadErrorReachesTheCallerAndLeavesNothingOpen) {
     EXPECT_EQ(catalog.m_hFile, CFile::hFileNull);
 }
 
+TEST_F(ImageCatalog, WithAListForThemUnreadableFilesAreNotedAndTheScanGoesOn) {
+    WriteText(m_dir.File("a.bin"), kGood);
+    WriteText(m_dir.File("b.bin"), Image(0x30000, {{0x8000, kGood}}));
+    WriteText(m_dir.File("c.bin"), kGood);
+    WriteText(m_dir.File("d.bin"), kGood);
+    m_machine->FailFileReadAt(m_dir.File("b.bin"), 0x8000);
+    m_machine->FailFileSeek(m_dir.File("d.bin"));
+    const size_t handles = winapi::HandleTable::Count();
+    CImageFile catalog;
+    CImageEntryList list;
+    CUnreadableImageList unreadable(1);  // emptied first
+    EXPECT_EQ(catalog.Scan(list, m_dir.path().c_str(), &unreadable), 2);
+    EXPECT_EQ(FileNames(list), (std::vector<std::string>{"a.bin", "c.bin"}));
+    ASSERT_EQ(unreadable.size(), 2u);
+    EXPECT_EQ(unreadable.front().fileName, "b.bin");
+    EXPECT_EQ(unreadable.front().cause, CFileException::hardIO);
+    EXPECT_EQ(unreadable.front().osError, ERROR_CRC);
+    EXPECT_EQ(unreadable.back().fileName, "d.bin");
+    EXPECT_EQ(unreadable.back().cause, CFileException::badSeek);
+    EXPECT_EQ(winapi::HandleTable::Count(), handles);
+    EXPECT_EQ(catalog.m_hFile, CFile::hFileNull);
+}
+
 TEST_F(ImageCatalog, WithoutAFolderScansTheProgramsOwnFolder) {
     WriteText(m_dir.File("fw.bin"), kGood);
     testsupport::SimMachineScope program(ProgramAt(m_dir.File("cdrwupdate")));

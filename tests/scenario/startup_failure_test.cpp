@@ -82,21 +82,43 @@ TEST(StartupFailure, NoSupportedDrive) {
     }
 }
 
-// A file error while the images are listed is reported by the class library; the rest of
-// the initialisation does not run, so no drive is listed and nothing can be started.
-TEST(StartupFailure, ImageThatCannotBeRead) {
-    World world;
-    const std::string image = world.AddImage({"fw.bin"});
-    UpdaterRig rig(world, World::Drive("cd", 0, 2, 0) + "[file " + image + "]\nfault = seek\n");
-    ASSERT_TRUE(rig.user.BoxOpen());
-    rig.user.Answer(rig.user.Box().controls.front()->id);
-    ASSERT_TRUE(rig.Idle());
-    EXPECT_TRUE(rig.user.ItemTexts(IDC_DRIVE_LIST).empty());
-    EXPECT_TRUE(rig.machine.sim().DeviceEvents().empty());
-    rig.user.Click(IDC_START);
-    EXPECT_FALSE(rig.user.BoxOpen());
-    rig.user.Close();
-    EXPECT_TRUE(rig.user.Finished());
+// An image that cannot be read is named in one message and left out; the other images and
+// the drives are listed as if it were not there.
+TEST(StartupFailure, ImageThatCannotBeReadIsReportedAndLeftOut) {
+    const struct {
+        const char* fault;
+        const char* typeCode;  // "\x7F": no valid block at offset 0, so 0x20000 is read next
+        long error;
+    } rows[] = {
+        {"seek", "ZZZ999", ERROR_SEEK},
+        {"read-at 0", "ZZZ999", ERROR_CRC},  // the first read already
+        {"read-at 0x20000", "\x7F", ERROR_CRC},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fault);
+        World world;
+        world.AddImage({"good.bin", "ABC123"});
+        const std::string bad = world.AddImage(
+            {"bad.bin", row.typeCode, "        ", "CD-R/RW KP2140A ", "2.00", 0x30000});
+        UpdaterRig rig(
+            world, World::Drive("cd", 0, 2, 0) + "[file " + bad + "]\nfault = " + row.fault + "\n");
+        ASSERT_TRUE(rig.user.BoxOpen());
+        EXPECT_EQ(rig.user.Box().message,
+                  FormatText(Str(IDS_IMAGE_UNREADABLE).c_str(), "bad.bin", row.error));
+        EXPECT_EQ(rig.user.Box().text,
+                  "CD-R/RWアップデートプログラム");  // the dialog's own caption
+        EXPECT_EQ(rig.user.Box().boxType, MB_OK | MB_ICONEXCLAMATION);
+        rig.user.Answer(IDOK);
+
+        ASSERT_TRUE(rig.Idle());  // reported once: no second message
+        EXPECT_EQ(rig.user.ItemTexts(IDC_IMAGE_LIST),
+                  std::vector<CString>{"good.bin (CD-R/RW KP2140A 2.00)"});
+        EXPECT_EQ(rig.user.ItemTexts(IDC_DRIVE_LIST).size(), 1u);
+        EXPECT_EQ(rig.user.SelectedText(IDC_IMAGE_LIST), "good.bin (CD-R/RW KP2140A 2.00)");
+        EXPECT_TRUE(rig.user.Enabled(IDC_START));
+        rig.user.Close();
+        EXPECT_TRUE(rig.user.Finished());
+    }
 }
 
 }  // namespace

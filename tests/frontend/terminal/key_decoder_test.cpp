@@ -145,7 +145,10 @@ TEST(KeyDecoderTest, AltKeysTheTerminalDescriptionLacksAreReadFromTheirSequence)
 TEST(KeyDecoderTest, UnknownAndBrokenSequencesAreDroppedWholeAndTypingGoesOn) {
     for (const char* sequence :
          {"\x1b[<0;0;8M", "\x1b[<1;2M", "\x1b[<a", "\x1b[1;5C", "\x1b[200~", "\x1b[<1;2;3;4M",
-          "\x1b[<99999999999999999999999999M", "\x1b[<0;1;1X"}) {
+          "\x1b[<99999999999999999999999999M", "\x1b[<0;1;1X",
+          // Numbers past an int: wrapped, the first would be a left click at the top left.
+          "\x1b[<4294967296;1;1M", "\x1b[<0;4294967297;1M", "\x1b[<0;1;2147483648M",
+          "\x1b[<-1;1;1M", "\x1b[<0;+1;1M"}) {
         KeyDecoder decoder;
         for (const KeyInput& input : Chars(sequence)) {
             EXPECT_FALSE(decoder.Feed(input).has_value()) << sequence + 1;

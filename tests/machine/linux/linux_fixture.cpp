@@ -59,7 +59,7 @@ HostTree::HostTree() {
 
 HostTree::~HostTree() { RemoveTree(m_root); }
 
-void HostTree::AddHost(int host) {
+void HostTree::AddHost(uint64_t host) {
     MakeDirs(sysfs() + "/class/scsi_host/host" + std::to_string(host));
 }
 

@@ -38,7 +38,7 @@ class HostTree {
     std::string dev() const { return m_root + "/dev"; }
     std::string Node(const std::string& name) const { return dev() + "/" + name; }
 
-    void AddHost(int host);
+    void AddHost(uint64_t host);  // wider than an int, for names a kernel cannot have
     void AddDevice(const DeviceSpec& spec);
     void SetInquiry(const std::string& address, const std::vector<uint8_t>& inquiry);
 

@@ -209,6 +209,30 @@ TEST(LinuxPorts, DevicesWhoseAddressDoesNotFitTheStructuresAreLeftOut) {
     EXPECT_FALSE(h->host->OpenDevice("\\\\.\\CdRom0", GENERIC_READ, FILE_SHARE_READ, error));
 }
 
+TEST(LinuxPorts, DevicesWhoseNamesDoNotFitAnIntAreNotThere) {
+    // Read with wrap-around, 0:0:0:4294967296 became a second 0:0:0:0, and the update of
+    // the drive really there could be sent to the other device's generic node.
+    HostTree tree;
+    tree.AddHost(0);
+    tree.AddHost(4294967296);
+    tree.AddDevice({"0:0:0:0", Inquiry(5, "", "REAL", "1"), "sr0", "sg0"});
+    tree.AddDevice({"0:0:0:4294967296", Inquiry(5, "", "OVERFLOW-LUN", "1"), "sr1", "sg1"});
+    tree.AddDevice({"0:4294967296:0:0", Inquiry(5, "", "OVERFLOW-BUS", "1"), "sr2", "sg2"});
+    tree.AddDevice({"4294967296:0:0:0", Inquiry(5, "", "OVERFLOW-HOST", "1"), "sr3", "sg3"});
+    tree.AddDevice({"0:0:0:0x", Inquiry(5, "", "NOT-A-NUMBER", "1"), "sr4", "sg4"});
+    auto h = MakeHost(tree);
+
+    std::vector<Entry> entries = Chain(InquiryDataOf(*h->host, 0), 0);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].inquiry, Inquiry(5, "", "REAL", "1"));
+    DWORD error = 0;
+    EXPECT_FALSE(h->host->OpenDevice("\\\\.\\Scsi1:", 0, FILE_SHARE_READ, error));
+    for (const char* path : {"\\\\.\\CdRom1", "\\\\.\\CdRom2", "\\\\.\\CdRom3", "\\\\.\\CdRom4"}) {
+        EXPECT_FALSE(h->host->OpenDevice(path, GENERIC_READ, FILE_SHARE_READ, error)) << path;
+    }
+    EXPECT_EQ(h->host->DosDeviceNames(), std::vector<std::string>{"CdRom0"});
+}
+
 TEST(LinuxPorts, OtherControlsOnAPortAreRefused) {
     HostTree tree;
     tree.AddHost(0);

@@ -122,6 +122,9 @@ TEST(Description, MistakesNameTheirLine) {
          "line 1: drive 'a': its identification block does not fit its flash"},
         {"[aspi]\nentry-points = some\n", "line 2: entry-points"},
         {"[adapter 300]\n", "line 1: '300' is not a number 0 to 255"},
+        {"[port 0]\nbus-info =\n", "line 2: bus-info: at least 1 byte"},
+        {"[drive a]\nflash-size = 18446744073709551616\n",
+         "line 2: flash-size: '18446744073709551616' is not a number"},
         {"[drive a]\nmodel\n", "line 2: expected 'key = value'"},
     };
     for (const Case& c : cases) {
