@@ -1,0 +1,34 @@
+// IOCTL_SCSI_GET_INQUIRY_DATA answers: any bytes read as a port driver's chain, and units
+// from the input laid out as the machines lay them out and read back.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "enum/port_inquiry_data.h"
+#include "machine/nt_port.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CDeviceRecordList devices;
+    AppendPortDevices(data, size, 3, 0, devices);
+    AppendPortDevices(data, size, 3, kDeviceCdRom | kDeviceOptical, devices);
+
+    FuzzedDataProvider input(data, size);
+    std::vector<machine::nt_port::LogicalUnit> units(input.ConsumeIntegralInRange(0, 8));
+    size_t onFirstBus = 0;
+    for (auto& unit : units) {
+        unit.bus = input.ConsumeIntegralInRange<uint8_t>(0, 3);
+        unit.target = input.ConsumeIntegral<uint8_t>();
+        unit.lun = input.ConsumeIntegral<uint8_t>();
+        unit.claimed = input.ConsumeBool();
+        unit.inquiry = input.ConsumeBytes<uint8_t>(input.ConsumeIntegralInRange(1, 40));
+        if (unit.bus == 0) ++onFirstBus;
+    }
+    const size_t buses = input.ConsumeIntegralInRange<size_t>(1, 5);
+    const std::vector<uint8_t> answer =
+        machine::nt_port::LayOutInquiryData(units, buses, input.ConsumeIntegral<uint8_t>());
+    CDeviceRecordList listed;
+    AppendPortDevices(answer.data(), answer.size(), 0, 0, listed);
+    if (listed.size() != onFirstBus) std::abort();  // every unit of the first bus, once
+    return 0;
+}
