@@ -27,10 +27,10 @@ std::string DriveSection(FuzzedDataProvider& input, int number) {
     std::string inquiry = input.ConsumeRandomLengthString(60);
     if (inquiry.empty()) inquiry = "\x05";
     const std::string target = std::to_string(number + 1);
-    return "[drive d" + std::to_string(number) + "]\n" +
-           "form = " + (input.ConsumeBool() ? "atapi" : "scsi") + "\n" +
-           "inquiry = " + Hex(inquiry) + "\n" +
-           "claimed = " + (input.ConsumeBool() ? "yes" : "no") + "\n" +
+    const char* form = input.ConsumeBool() ? "atapi" : "scsi";
+    const char* claimed = input.ConsumeBool() ? "yes" : "no";
+    return "[drive d" + std::to_string(number) + "]\n" + "form = " + form + "\n" +
+           "inquiry = " + Hex(inquiry) + "\n" + "claimed = " + claimed + "\n" +
            "nt = port 0 bus 0 target " + target + " lun 0\n" + "names = CdRom" +
            std::to_string(number) + "\n" + "aspi = adapter 0 target " + target + " lun 0\n";
 }
