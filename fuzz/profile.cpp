@@ -48,10 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::TempFolder folder;
     const std::string file = folder.Write("test.ini", input.ConsumeRemainingBytesAsString());
 
-    // A list cut to a small buffer still ends in two NULs.
+    // A list ends in two NULs, also when it is cut (to nSize - 2 characters) to fit.
     std::vector<char> small(smallSize + 1, 'x');
     const DWORD cut = GetPrivateProfileSectionNamesA(small.data(), smallSize, file.c_str());
-    if (smallSize >= 2 && (cut > smallSize - 2 || small[cut] != '\0')) std::abort();
+    if (smallSize >= 1 && (cut >= smallSize || small[cut] != '\0')) std::abort();
+    if (cut > 0 && small[cut - 1] != '\0' && cut + 2 != smallSize) std::abort();
     if (small[smallSize] != 'x') std::abort();  // nothing past the buffer
 
     std::vector<char> list(size * 2 + 2);
