@@ -1,5 +1,6 @@
 // The private-profile functions over a file made from the input: name lists into buffers of
-// any size, every value, then a write and a delete, each read back.
+// any size, every value, then a write and a delete, each read back; a write leaves the other
+// sections as they were.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "text/profile_names.h"
 #include "winapi/windows.h"
 
 namespace {
@@ -26,6 +28,28 @@ std::string Read(const std::string& file, const std::string& section, const std:
                                                   sizeof value, file.c_str());
     if (length >= sizeof value || std::strlen(value) != length) std::abort();
     return value;
+}
+
+struct Entry {
+    std::string section, key, value;
+};
+
+// Every value of the file as the profile functions read it.
+std::vector<Entry> Entries(const std::string& file, size_t size) {
+    std::vector<Entry> entries;
+    std::vector<char> list(size * 2 + 2);
+    const DWORD length =
+        GetPrivateProfileSectionNamesA(list.data(), static_cast<DWORD>(list.size()), file.c_str());
+    for (const std::string& section : SplitList(list, length)) {
+        std::vector<char> keys(size * 2 + 2);
+        const DWORD keysLength =
+            GetPrivateProfileStringA(section.c_str(), nullptr, "", keys.data(),
+                                     static_cast<DWORD>(keys.size()), file.c_str());
+        for (const std::string& key : SplitList(keys, keysLength)) {
+            entries.push_back({section, key, Read(file, section, key)});
+        }
+    }
+    return entries;
 }
 
 // A value that reads back as written: no blanks around it, not in quotes, no NUL.
@@ -55,19 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cut > 0 && small[cut - 1] != '\0' && cut + 2 != smallSize) std::abort();
     if (small[smallSize] != 'x') std::abort();  // nothing past the buffer
 
-    std::vector<char> list(size * 2 + 2);
-    const DWORD length =
-        GetPrivateProfileSectionNamesA(list.data(), static_cast<DWORD>(list.size()), file.c_str());
-    for (const std::string& name : SplitList(list, length)) {
-        std::vector<char> keys(size * 2 + 2);
-        const DWORD keysLength = GetPrivateProfileStringA(
-            name.c_str(), nullptr, "", keys.data(), static_cast<DWORD>(keys.size()), file.c_str());
-        for (const std::string& k : SplitList(keys, keysLength)) Read(file, name, k);
-    }
-
+    const std::vector<Entry> before = Entries(file, size);
     if (WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), file.c_str())) {
         const std::string written = value.substr(0, value.find('\0'));
         if (ReadsBackAsWritten(written) && Read(file, section, key) != written) std::abort();
+        // Other sections are left as they were.
+        for (const Entry& entry : before) {
+            if (!profile_names::SameProfileName(entry.section, section.c_str()) &&
+                Read(file, entry.section, entry.key) != entry.value) {
+                std::abort();
+            }
+        }
         if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), nullptr, file.c_str())) {
             std::abort();
         }
