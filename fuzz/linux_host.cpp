@@ -1,9 +1,11 @@
 // The Linux host on a sysfs tree made from the input (SCSI hosts, device folders with their
-// addresses, inquiry attributes, block and generic nodes) whose SG_IO answers come from the
-// input too, enumerated and searched for supported drives as the program does on NT.
+// addresses, inquiry attributes, block and generic nodes, the user's rights on the nodes) whose
+// SG_IO answers come from the input too, enumerated and searched for supported drives as the
+// program does on NT.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "engine/drive_controller.h"
@@ -80,10 +82,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         device.inquiry.assign(inquiry.begin(), inquiry.end());
         tree.AddDevice(device);
     }
+    // Rights the user lacks: the low bits refuse access to a node, the high bits its opening.
+    const uint8_t refusals = input.ConsumeIntegral<uint8_t>();
     const std::string answers = input.ConsumeRemainingBytesAsString();
     fuzz::DriveScript script(reinterpret_cast<const uint8_t*>(answers.data()), answers.size());
 
     auto host = linux_test::MakeHost(tree);
+    const char* const nodes[] = {"sr0", "sr1", "sg0", "sg1"};
+    const int errors[] = {EACCES, ENOENT, EBUSY, EPERM};
+    for (int i = 0; i < 4; ++i) {
+        if (refusals & (1 << i)) host->system->refuseAccess[tree.Node(nodes[i])] = EACCES;
+        if (refusals & (0x10 << i)) host->system->refuseOpen[tree.Node(nodes[i])] = errors[i];
+    }
     host->system->answer = [&script](const std::string&, sg_io_hdr_t& header) {
         return Answer(script, header);
     };
