@@ -198,12 +198,10 @@ END_MESSAGE_MAP()
 // clang-format on
 
 CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
-    : m_pParentWnd(pParentWnd),
-      m_template(res::FindDialogTemplate(nIDTemplate)),
-      m_templateId(nIDTemplate) {}
+    : m_pParentWnd(pParentWnd), m_template(res::FindDialogTemplate(nIDTemplate)) {}
 
 CDialog::CDialog(const res::DialogTemplate& dialogTemplate, CWnd* pParentWnd)
-    : m_pParentWnd(pParentWnd), m_template(&dialogTemplate), m_templateId(dialogTemplate.id) {}
+    : m_pParentWnd(pParentWnd), m_template(&dialogTemplate) {}
 
 CDialog::~CDialog() {
     if (GetSafeHwnd() != nullptr) {

@@ -73,7 +73,6 @@ class CDialog : public CWnd {
     LRESULT HandleInitDialog(WPARAM, LPARAM);
 
     const res::DialogTemplate* m_template;
-    UINT m_templateId;
     bool m_endRequested = false;
     int m_result = 0;
 };

@@ -70,7 +70,7 @@ BOOL CDC::DrawIcon(int x, int y, HICON hIcon) {
     return TRUE;
 }
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_pWnd(pWnd) {
+CPaintDC::CPaintDC(CWnd* pWnd) {
     Window* w = pWnd != nullptr ? WindowOf(*pWnd) : nullptr;
     if (w == nullptr) return;
     // Begin painting: the window is valid again and its picture starts afresh.

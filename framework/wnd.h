@@ -48,9 +48,6 @@ class CPaintDC : public CDC {
   public:
     explicit CPaintDC(CWnd* pWnd);
     ~CPaintDC();
-
-  private:
-    CWnd* m_pWnd;
 };
 
 class CWnd : public CCmdTarget {
