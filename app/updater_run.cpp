@@ -188,8 +188,7 @@ void CUpdaterDlg::OnFinished(UpdateResult result) {
 }
 
 void CUpdaterDlg::ShowResult(UpdateResult result) {
-    SetStatus(g_updateJob.cancel.load() == kJobCancelled ? IDS_CANCELLED
-                                                         : ResultStringId(result));
+    SetStatus(g_updateJob.cancel.load() == kJobCancelled ? IDS_CANCELLED : ResultStringId(result));
 }
 
 void CUpdaterDlg::CloseWhenDone() {
@@ -264,9 +263,7 @@ void CUpdaterDlg::OnCancel() {
     // closes when the drive has finished. Before that, it ends at once; the update it leaves
     // running is waited for when the dialog goes.
     if (m_busy == 1 && g_updateJob.cancel.load() == kJobFlashCommitted) {
-        if (!m_closeWhenDone) {
-            CloseWhenDone();
-        }
+        CloseWhenDone();
         return;
     }
     CDialog::OnCancel();

@@ -74,27 +74,34 @@ void CScsiDevice::HoldDevice(HANDLE handle) { m_heldHandle = handle; }
 
 CommandStatus CScsiDevice::GetStatus() const { return {m_lastCode, m_senseKey, m_asc, m_ascq}; }
 
-HANDLE CScsiDevice::OpenDevicePath(int kind, int number) {
+CString CScsiDevice::DevicePath(int kind, int number) {
     char path[32];
     switch (kind) {
         case 1:
             std::snprintf(path, sizeof(path), "\\\\.\\PhysicalDrive%d", number);
-            break;
+            return path;
         case 2:
             std::snprintf(path, sizeof(path), "\\\\.\\CdRom%d", number);
-            break;
+            return path;
         case 3:
             std::snprintf(path, sizeof(path), "\\\\.\\%c:", static_cast<char>('A' + number));
-            break;
+            return path;
         default:
-            return INVALID_HANDLE_VALUE;
+            return CString();
     }
-    HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+}
+
+HANDLE CScsiDevice::OpenDevicePath(int kind, int number) {
+    const CString path = DevicePath(kind, number);
+    if (path.empty()) {
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         // A device that refuses write access still answers commands when opened read-only.
-        handle =
-            CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
     }
     return handle;
 }
@@ -143,8 +150,7 @@ CompletionCode CScsiDevice::ExecutePassThrough(ScsiRequest& request) {
     return ExecutePassThroughOn(OpenDevicePath(m_ntKind, m_ntNumber), true, request);
 }
 
-CompletionCode CScsiDevice::ExecutePassThroughOn(HANDLE handle, bool owned,
-                                                 ScsiRequest& request) {
+CompletionCode CScsiDevice::ExecutePassThroughOn(HANDLE handle, bool owned, ScsiRequest& request) {
     if (handle == INVALID_HANDLE_VALUE) {
         return kCompletionNotSent;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/scsi_request.h"
+#include "framework/afxstr.h"
 #include "transport/aspi_transport.h"
 #include "transport/pass_through_device.h"
 #include "winapi/windows.h"
@@ -28,6 +29,8 @@ class CScsiDevice {
     // Opens \\.\PhysicalDriveN, \\.\CdRomN or \\.\X: for reading and writing, falling back
     // to read-only access.
     HANDLE OpenDevicePath(int kind, int number);
+    // The device path of an NT device kind and number; empty for an unknown kind.
+    static CString DevicePath(int kind, int number);
     // While a handle is held (not INVALID_HANDLE_VALUE), pass-through commands go through it
     // instead of a handle opened per command: a drive locked for an update answers only the
     // handle that locked it. The caller keeps ownership of the handle.

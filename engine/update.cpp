@@ -40,16 +40,18 @@ bool DriveAnswered(CompletionCode code, const CommandStatus& status) {
 
 UpdateResult CDriveController::RunUpdate(int position, const char* imagePath) {
     Notify(kEventStarted, 0);
+    if (position < 0 || static_cast<size_t>(position) >= m_drives.size()) {
+        Notify(kEventFinished, kUpdateBadDrive);
+        return kUpdateBadDrive;
+    }
     const DWORD startedAt = GetTickCount();
-    UpdateResult result = kUpdateBadDrive;
+    auto it = m_drives.begin();
+    std::advance(it, position);
+    const DriveEntry drive = *it;
+    SelectDrive(drive);
+    UpdateResult result = kUpdateSuccess;
     CommandStatus lastStatus = {kCompletionSuccess, 0, 0, 0};
-    DriveEntry drive;
-    const bool known = position >= 0 && static_cast<size_t>(position) < m_drives.size();
-    if (known) {
-        auto it = m_drives.begin();
-        std::advance(it, position);
-        drive = *it;
-        SelectDrive(drive);
+    {
         CDriveLock lock(*this);
         if (lock.Acquire(drive) == CDriveLock::kBusy) {
             result = kUpdateDriveBusy;
@@ -59,9 +61,7 @@ UpdateResult CDriveController::RunUpdate(int position, const char* imagePath) {
             result = FlashImage(drive, imagePath, lastStatus);
         }
     }
-    if (known) {
-        LogUpdate(drive, imagePath, result, lastStatus, GetTickCount() - startedAt);
-    }
+    LogUpdate(drive, imagePath, result, lastStatus, GetTickCount() - startedAt);
     Notify(kEventFinished, result);
     return result;
 }

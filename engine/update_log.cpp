@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "engine/scsi_device.h"
+
 namespace {
 
 constexpr int kInquiryRevisionOffset = 32;
@@ -28,17 +30,9 @@ CString Address(const DriveEntry& drive) {
                       drive.lun);
         return text;
     }
-    static const char* const kPathFormats[] = {"", "\\\\.\\PhysicalDrive%d", "\\\\.\\CdRom%d",
-                                               "\\\\.\\%c:"};
-    char path[32] = "";
-    if (drive.ntKind == kNtDriveLetter) {
-        std::snprintf(path, sizeof path, kPathFormats[kNtDriveLetter],
-                      static_cast<char>('A' + drive.ntNumber));
-    } else if (drive.ntKind > 0 && drive.ntKind < kNtDriveLetter) {
-        std::snprintf(path, sizeof path, kPathFormats[drive.ntKind], drive.ntNumber);
-    }
     std::snprintf(text, sizeof text, "port %u bus %u target %u lun %u (%s)", drive.hostAdapter,
-                  drive.pathId, drive.targetId, drive.lun, path);
+                  drive.pathId, drive.targetId, drive.lun,
+                  CScsiDevice::DevicePath(drive.ntKind, drive.ntNumber).c_str());
     return text;
 }
 
@@ -65,7 +59,7 @@ const char* UpdateResultMeaning(UpdateResult result) {
         "error",                                   // 16
         "drive stopped answering while flashing",  // 17
         "drive has changed since discovery",       // 18
-        "drive busy with another program",        // 19
+        "drive busy with another program",         // 19
     };
     if (result < 0 || result >= static_cast<UpdateResult>(std::size(kMeanings))) {
         return "error";

@@ -1,12 +1,11 @@
 #include "tests/engine/engine_support.h"
 
 #include <cstdio>
-#include <cstring>
-
-#include "winapi/ntddscsi.h"
 
 #include "engine/update_event.h"
 #include "framework/window_system.h"
+#include "tests/support/command_hook_device.h"
+#include "tests/support/forwarding_machine.h"
 
 namespace enginetest {
 namespace {
@@ -18,63 +17,19 @@ PostedEvents* g_active = nullptr;
 HWND const kWindowHandle = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7E57));
 
 // Everything as the machine underneath answers it; pass-through commands also reach a hook.
-class WatchingDevice : public machine::Device {
-  public:
-    WatchingDevice(std::unique_ptr<machine::Device> inner,
-                   const std::function<void(uint8_t)>& hook)
-        : m_inner(std::move(inner)), m_hook(hook) {}
-    DWORD IoControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
-                    DWORD& returned) override {
-        const DWORD rc = m_inner->IoControl(code, in, inSize, out, outSize, returned);
-        if (code == IOCTL_SCSI_PASS_THROUGH_DIRECT && in != nullptr &&
-            inSize >= sizeof(SCSI_PASS_THROUGH_DIRECT)) {
-            SCSI_PASS_THROUGH_DIRECT sptd;
-            std::memcpy(&sptd, in, sizeof sptd);
-            m_hook(sptd.Cdb[0]);
-        }
-        return rc;
-    }
-    DWORD Flush() override { return m_inner->Flush(); }
-
-  private:
-    std::unique_ptr<machine::Device> m_inner;
-    const std::function<void(uint8_t)>& m_hook;
-};
-
-class WatchingMachine : public machine::Machine {
+class WatchingMachine : public testsupport::ForwardingMachine {
   public:
     WatchingMachine(machine::Machine& inner, std::function<void(uint8_t)> hook)
-        : m_inner(inner), m_hook(std::move(hook)) {}
-    bool Version(OSVERSIONINFOA& info) override { return m_inner.Version(info); }
+        : ForwardingMachine(inner), m_hook(std::move(hook)) {}
     std::unique_ptr<machine::Device> OpenDevice(const std::string& path, DWORD access, DWORD share,
                                                 DWORD& error) override {
-        auto device = m_inner.OpenDevice(path, access, share, error);
+        auto device = m_inner->OpenDevice(path, access, share, error);
         if (!device) return device;
-        return std::make_unique<WatchingDevice>(std::move(device), m_hook);
-    }
-    std::shared_ptr<machine::Module> LoadModule(const std::string& name, DWORD& error) override {
-        return m_inner.LoadModule(name, error);
-    }
-    DWORD LogicalDrives() override { return m_inner.LogicalDrives(); }
-    UINT DriveType(const std::string& rootPath) override { return m_inner.DriveType(rootPath); }
-    std::vector<std::string> DosDeviceNames() override { return m_inner.DosDeviceNames(); }
-    bool DosDeviceTarget(const std::string& name, std::string& target) override {
-        return m_inner.DosDeviceTarget(name, target);
-    }
-    std::string ModuleFileName() override { return m_inner.ModuleFileName(); }
-    machine::Clock& clock() override { return m_inner.clock(); }
-    bool MayPowerOff() override { return m_inner.MayPowerOff(); }
-    bool PowerOff(UINT flags) override { return m_inner.PowerOff(flags); }
-    std::shared_ptr<void> ClaimName(const std::string& name) override {
-        return m_inner.ClaimName(name);
-    }
-    void Log(WORD type, const std::string& line) override { m_inner.Log(type, line); }
-    machine::FileFaults FileFaultsFor(const std::string& fullPath) override {
-        return m_inner.FileFaultsFor(fullPath);
+        return std::make_unique<testsupport::CommandHookDevice>(
+            std::move(device), m_hook, testsupport::CommandHookDevice::kAfter);
     }
 
   private:
-    machine::Machine& m_inner;
     std::function<void(uint8_t)> m_hook;
 };
 

@@ -6,9 +6,10 @@ namespace testsupport {
 
 ForwardingMachine::ForwardingMachine(const std::string& description) {
     std::string error;
-    m_inner = machine::sim::SimMachine::FromText(description, error);
-    EXPECT_TRUE(m_inner != nullptr) << error;
-    if (!m_inner) m_inner = machine::sim::SimMachine::FromText("", error);
+    m_owned = machine::sim::SimMachine::FromText(description, error);
+    EXPECT_TRUE(m_owned != nullptr) << error;
+    if (!m_owned) m_owned = machine::sim::SimMachine::FromText("", error);
+    m_inner = m_owned.get();
 }
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
-// A simulated machine behind a forwarding wrapper: a test overrides the one answer it wants to
-// change and everything else reaches the simulated machine.
+// A machine behind a forwarding wrapper: a test overrides the one answer it wants to change
+// and everything else reaches the machine below (a simulated machine it owns, or one that
+// someone else owns and keeps alive).
 #pragma once
 
 #include <memory>
@@ -13,12 +14,14 @@ namespace testsupport {
 class ForwardingMachine : public machine::Machine {
   public:
     explicit ForwardingMachine(std::unique_ptr<machine::sim::SimMachine> inner)
-        : m_inner(std::move(inner)) {}
+        : m_owned(std::move(inner)), m_inner(m_owned.get()) {}
+    explicit ForwardingMachine(machine::Machine& inner) : m_inner(&inner) {}
     // Built from a description; a description with a mistake fails the test and leaves an
     // empty machine, so the test goes on without crashing.
     explicit ForwardingMachine(const std::string& description);
 
-    machine::sim::SimMachine& sim() { return *m_inner; }
+    // Only for a wrapper that owns its simulated machine.
+    machine::sim::SimMachine& sim() { return *m_owned; }
 
     bool Version(OSVERSIONINFOA& info) override { return m_inner->Version(info); }
     std::unique_ptr<machine::Device> OpenDevice(const std::string& path, DWORD access, DWORD share,
@@ -49,7 +52,8 @@ class ForwardingMachine : public machine::Machine {
     }
 
   protected:
-    std::unique_ptr<machine::sim::SimMachine> m_inner;
+    std::unique_ptr<machine::sim::SimMachine> m_owned;
+    machine::Machine* m_inner;
 };
 
 }  // namespace testsupport

@@ -12,12 +12,11 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <cstring>
 #include <string>
 
 #include "machine/sim/sim_machine.h"
+#include "tests/support/command_hook_device.h"
 #include "tests/support/forwarding_machine.h"
-#include "winapi/ntddscsi.h"
 
 namespace apptest {
 
@@ -50,28 +49,6 @@ class HoldingClock : public machine::Clock {
     std::function<bool()> m_openWhen;
 };
 
-// A device whose image blocks first pass a pause on the clock, so that a held clock can stop
-// an update in the middle of its transfer, before anything is flashed.
-class PausingDevice : public machine::Device {
-  public:
-    PausingDevice(std::unique_ptr<machine::Device> inner, machine::Clock& clock)
-        : m_inner(std::move(inner)), m_clock(clock) {}
-    DWORD IoControl(DWORD code, const void* in, DWORD inSize, void* out, DWORD outSize,
-                    DWORD& returned) override {
-        SCSI_PASS_THROUGH_DIRECT sptd;
-        if (code == IOCTL_SCSI_PASS_THROUGH_DIRECT && in != nullptr && inSize >= sizeof sptd) {
-            std::memcpy(&sptd, in, sizeof sptd);
-            if (sptd.Cdb[0] == 0xE2) m_clock.Sleep(1);
-        }
-        return m_inner->IoControl(code, in, inSize, out, outSize, returned);
-    }
-    DWORD Flush() override { return m_inner->Flush(); }
-
-  private:
-    std::unique_ptr<machine::Device> m_inner;
-    machine::Clock& m_clock;
-};
-
 // Everything as the simulated machine answers it, but time through a HoldingClock.
 class HoldingMachine : public testsupport::ForwardingMachine {
   public:
@@ -86,7 +63,12 @@ class HoldingMachine : public testsupport::ForwardingMachine {
                                                 DWORD& error) override {
         auto device = m_inner->OpenDevice(path, access, share, error);
         if (!device || !m_pauseBlocks) return device;
-        return std::make_unique<PausingDevice>(std::move(device), m_clock);
+        return std::make_unique<testsupport::CommandHookDevice>(
+            std::move(device),
+            [this](uint8_t opcode) {
+                if (opcode == 0xE2) m_clock.Sleep(1);
+            },
+            testsupport::CommandHookDevice::kBefore);
     }
 
   private:

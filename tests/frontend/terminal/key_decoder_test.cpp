@@ -92,6 +92,17 @@ std::vector<KeyInput> Chars(const std::string& text) {
     return inputs;
 }
 
+// Feeds the text's bytes one at a time; the events that came of them.
+std::vector<KeyEvent> Decode(KeyDecoder& decoder, const std::string& text) {
+    std::vector<KeyEvent> events;
+    for (const KeyInput& input : Chars(text)) {
+        if (auto event = decoder.Feed(input)) {
+            events.push_back(*event);
+        }
+    }
+    return events;
+}
+
 TEST(KeyDecoderTest, MouseReportsBecomeMouseEvents) {
     struct Case {
         const char* sequence;
@@ -104,12 +115,7 @@ TEST(KeyDecoderTest, MouseReportsBecomeMouseEvents) {
     };
     for (const auto& c : cases) {
         KeyDecoder decoder;
-        std::vector<KeyEvent> events;
-        for (const KeyInput& input : Chars(c.sequence)) {
-            if (auto event = decoder.Feed(input)) {
-                events.push_back(*event);
-            }
-        }
+        const std::vector<KeyEvent> events = Decode(decoder, c.sequence);
         ASSERT_EQ(events.size(), 1u) << c.sequence + 1;
         EXPECT_EQ(events[0].action, Action::Mouse);
         EXPECT_EQ(events[0].mouse.button, c.report.button);
@@ -131,12 +137,7 @@ TEST(KeyDecoderTest, AltKeysTheTerminalDescriptionLacksAreReadFromTheirSequence)
     };
     for (const auto& c : cases) {
         KeyDecoder decoder;
-        std::vector<KeyEvent> events;
-        for (const KeyInput& input : Chars(c.sequence)) {
-            if (auto event = decoder.Feed(input)) {
-                events.push_back(*event);
-            }
-        }
+        const std::vector<KeyEvent> events = Decode(decoder, c.sequence);
         ASSERT_EQ(events.size(), 1u) << c.sequence + 1;
         EXPECT_EQ(events[0].action, c.action);
     }
@@ -150,9 +151,7 @@ TEST(KeyDecoderTest, UnknownAndBrokenSequencesAreDroppedWholeAndTypingGoesOn) {
           "\x1b[<4294967296;1;1M", "\x1b[<0;4294967297;1M", "\x1b[<0;1;2147483648M",
           "\x1b[<-1;1;1M", "\x1b[<0;+1;1M"}) {
         KeyDecoder decoder;
-        for (const KeyInput& input : Chars(sequence)) {
-            EXPECT_FALSE(decoder.Feed(input).has_value()) << sequence + 1;
-        }
+        EXPECT_TRUE(Decode(decoder, sequence).empty()) << sequence + 1;
         decoder.Timeout();  // an unfinished sequence ends quietly
         const auto next = decoder.Feed(Ch('x'));
         ASSERT_TRUE(next.has_value()) << sequence + 1;
@@ -160,9 +159,7 @@ TEST(KeyDecoderTest, UnknownAndBrokenSequencesAreDroppedWholeAndTypingGoesOn) {
     }
     // Unfinished at the timeout: no cancel command comes of it.
     KeyDecoder decoder;
-    for (const KeyInput& input : Chars("\x1b[<0;1")) {
-        decoder.Feed(input);
-    }
+    Decode(decoder, "\x1b[<0;1");
     EXPECT_TRUE(decoder.escapePending());
     EXPECT_FALSE(decoder.Timeout().has_value());
 }
